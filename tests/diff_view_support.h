@@ -1,0 +1,56 @@
+// Finds the controls of a diff view by their object names, so the tests
+// drive the view as a user does: through its actions, fields and panes.
+// A control that should be there and is not fails the test that asked.
+#pragma once
+
+#include "u_blend_frame.h"
+#include "vcs_diff_pagelist_frame.h"
+#include "vcs_view_image_frame.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <stdexcept>
+#include <string>
+
+namespace test {
+
+// The child of view named name, of type T; throws when there is none.
+template <class T> T* Find(const QWidget& view, const char* name)
+{
+    T* found = view.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("the view has no control named ") + name);
+    return found;
+}
+
+inline QAction* Find_Action(const QWidget& view, const char* name)
+{
+    return Find<QAction>(view, name);
+}
+
+// A picture pane: View_Image_Frame1 (base), 2 (modified), 3 (compared).
+inline TView_Image_Frame* Find_Pane(const QWidget& view, const char* name)
+{
+    auto* pane = dynamic_cast<TView_Image_Frame*>(Find<QWidget>(view, name));
+    if (!pane)
+        throw std::logic_error(std::string(name) + " is not a picture pane");
+    return pane;
+}
+
+// The pane of the one-pane views.
+inline T_Blend_Frame* Find_Blend_Pane(const QWidget& view)
+{
+    auto* pane = dynamic_cast<T_Blend_Frame*>(Find_Pane(view, "View_Image_Frame4"));
+    if (!pane)
+        throw std::logic_error("View_Image_Frame4 is not the one-pane view");
+    return pane;
+}
+
+// A page tab strip, LeftTabs or RightTabs; null for a pair without pages.
+inline TDiff_Pagelist_Frame* Find_Tabs(const QWidget& view, const char* name)
+{
+    return dynamic_cast<TDiff_Pagelist_Frame*>(view.findChild<QWidget*>(QString::fromLatin1(name)));
+}
+
+} // namespace test

@@ -1,0 +1,76 @@
+#include "diff_status_line.h"
+
+#include "change_navigator.h"
+#include "pane_grid.h"
+#include "vcs_view_image_frame.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString Colour_Text(const QImage& Picture, const QPoint& At)
+{
+    if (!QRect(QPoint(0, 0), Picture.size()).contains(At))
+        return QStringLiteral("none");
+    return Picture.pixelColor(At).name(QColor::HexRgb).toUpper();
+}
+
+} // namespace
+
+T_Diff_Status_Line::T_Diff_Status_Line(QWidget* View, QVBoxLayout* Layout, const T_Pane_Grid& Panes,
+                                       const T_Change_Navigator& Changes)
+    : Panes_(Panes), Changes_(Changes)
+{
+    Status_L = new QLabel(View);
+    Status_L->setObjectName(QStringLiteral("Status_L"));
+    Status_L->setContentsMargins(4, 1, 4, 1);
+    Status_L->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Layout->addWidget(Status_L);
+}
+
+void T_Diff_Status_Line::Set_Hover(QPointF At)
+{
+    Hover_At = At;
+    Hover_Known = true;
+}
+
+QString T_Diff_Status_Line::Pixel_Status() const
+{
+    if (!Hover_Known)
+        return {};
+    const QPoint at(int(std::floor(Hover_At.x())), int(std::floor(Hover_At.y())));
+    const TView_Image_Frame* base_pane = Panes_.View_Image_Frame1;
+    const TView_Image_Frame* modified_pane = Panes_.View_Image_Frame2;
+    const QImage base = base_pane->Image1 ? base_pane->Image1->Picture() : QImage();
+    const QImage modified = modified_pane->Image1 ? modified_pane->Image1->Picture() : QImage();
+    // The modified picture is read where the offset puts it.
+    return QStringLiteral("x %1, y %2: base %3, modified %4")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(Colour_Text(base, at), Colour_Text(modified, at - Panes_.Offset()));
+}
+
+void T_Diff_Status_Line::Update()
+{
+    auto size_text = [](const TView_Image_Frame* pane) {
+        return pane->Picture_Width() > 0 ? QStringLiteral("%1 x %2")
+                                               .arg(pane->Picture_Width())
+                                               .arg(pane->Picture_Height())
+                                         : QStringLiteral("none");
+    };
+    const QPoint offset = Panes_.Offset();
+    QStringList parts;
+    parts << QStringLiteral("Zoom %1%").arg(std::lround(Panes_.Current_Scale() * 1000) / 10.0)
+          << QStringLiteral("Offset %1, %2").arg(offset.x()).arg(offset.y())
+          << QStringLiteral("Base %1, modified %2")
+                 .arg(size_text(Panes_.View_Image_Frame1), size_text(Panes_.View_Image_Frame2));
+    if (QString changes = Changes_.Change_Status(); !changes.isEmpty())
+        parts << changes;
+    if (QString pixel = Pixel_Status(); !pixel.isEmpty())
+        parts << pixel;
+    Status_L->setText(parts.join(QStringLiteral("   |   ")));
+}
