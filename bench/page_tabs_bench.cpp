@@ -39,7 +39,7 @@ double Fill_And_Mark(int count)
         strip.resize(800, 40);
         strip.show();
         strip.Fill_Pages(pages);
-        Mark_Page_Tabs(*strip.TabControl1, T_Side::Left, matches, moved, partners, pages);
+        Mark_Page_Tabs(*strip.Tab_Bar(), T_Side::Left, matches, moved, partners, pages);
         QApplication::processEvents();
     });
 }

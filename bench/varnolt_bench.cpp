@@ -77,12 +77,13 @@ int main(int argc, char** argv)
     QTest::qWaitForWindowExposed(&pane);
     // Until the smooth copy for the fitted size is made on another thread,
     // paints reduce the picture directly; the figure is for the paints after.
-    double first_fit = Median_Ms(1, [&] { pane.Image1->repaint(); });
-    if (!QTest::qWaitFor([&] { return pane.Image1->Scaled_Copies_Made() > 0; }, 120000))
+    double first_fit = Median_Ms(1, [&] { pane.Picture_Control()->repaint(); });
+    if (!QTest::qWaitFor([&] { return pane.Picture_Control()->Scaled_Copies_Made() > 0; }, 120000))
         std::fprintf(stderr, "the smooth copy for the fitted size was not made in 2 minutes\n");
-    double fit = Median_Ms(21, [&] { pane.Image1->repaint(); });
-    QImage scaled = pane.Image1->Picture().scaled(pane.Image1->size(), Qt::KeepAspectRatio);
-    QImage canvas(pane.Image1->size(), QImage::Format_ARGB32_Premultiplied);
+    double fit = Median_Ms(21, [&] { pane.Picture_Control()->repaint(); });
+    QImage scaled = pane.Picture_Control()->Picture().scaled(pane.Picture_Control()->size(),
+                                                             Qt::KeepAspectRatio);
+    QImage canvas(pane.Picture_Control()->size(), QImage::Format_ARGB32_Premultiplied);
     double plain = Median_Ms(21, [&] {
         QPainter painter(&canvas);
         painter.drawImage(0, 0, scaled);
@@ -122,18 +123,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the zoomed pane was not shown\n");
     auto zoomed_repaint = [&](double zoom) {
         zoomed.Set_Zoom(zoom);
-        zoomed.ScrollBox1->Set_Horz_Position(zoomed.ScrollBox1->Horz_Max() / 2);
-        zoomed.ScrollBox1->Set_Vert_Position(zoomed.ScrollBox1->Vert_Max() / 2);
-        zoomed.Image1->repaint();
-        return Median_Ms(21, [&] { zoomed.Image1->repaint(); });
+        zoomed.Scroll_Box()->Set_Horz_Position(zoomed.Scroll_Box()->Horz_Max() / 2);
+        zoomed.Scroll_Box()->Set_Vert_Position(zoomed.Scroll_Box()->Vert_Max() / 2);
+        zoomed.Picture_Control()->repaint();
+        return Median_Ms(21, [&] { zoomed.Picture_Control()->repaint(); });
     };
     double enlarged = zoomed_repaint(2.0);
     zoomed.Set_Zoom(0.8);
-    zoomed.Image1->repaint();
-    if (!QTest::qWaitFor([&] { return zoomed.Image1->Scaled_Copies_Made() > 0; }, 120000))
+    zoomed.Picture_Control()->repaint();
+    if (!QTest::qWaitFor([&] { return zoomed.Picture_Control()->Scaled_Copies_Made() > 0; },
+                         120000))
         std::fprintf(stderr, "the smooth copy for 0.8 was not made in 2 minutes\n");
     double reduced = zoomed_repaint(0.8);
-    QImage crop = zoomed.Image1->Picture().copy(0, 0, 1000, 700);
+    QImage crop = zoomed.Picture_Control()->Picture().copy(0, 0, 1000, 700);
     QImage crop_canvas(crop.size(), QImage::Format_ARGB32_Premultiplied);
     double crop_plain = Median_Ms(21, [&] {
         QPainter painter(&crop_canvas);

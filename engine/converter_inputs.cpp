@@ -1,5 +1,6 @@
 #include "engine/converter_inputs.h"
 
+#include "platform/file_state.h"
 #include "platform/os_platform.h"
 #include "imaging/page_store.h"
 #include "engine/u_temp_files.h"
@@ -63,21 +64,26 @@ std::string Converter_Word_For_File(const std::string& file, const std::string& 
 
 std::string Private_Input_Name(const std::string& file, T_Page_Store* pages)
 {
-    // Pairs are compared on several threads at once.
-    static std::mutex lock;
-    static std::map<std::string, std::string> made;
-    const std::lock_guard guard(lock);
-    auto known = made.find(file);
-    if (known != made.end() && os::File_Exists(known->second))
-        return known->second;
     // A page drawn in memory is written now, the first time it is read by
-    // name.
+    // name (the store waits for a write of it under way elsewhere).
     if (std::string error; pages && !pages->Write_Named(file, error))
         return {};
+    // Pairs are compared on several threads at once.
+    static std::mutex lock;
+    static std::map<T_File_State, std::string> made;
+    const std::lock_guard guard(lock);
+    // A link made of an earlier version of the file (one replaced under its
+    // name since, the user's Reload) would show the converter that version.
+    const std::optional<T_File_State> state = File_State_Of(file);
+    if (!state)
+        return {};
+    auto known = made.find(*state);
+    if (known != made.end() && os::File_Exists(known->second))
+        return known->second;
     std::string name = Temp_Path(".input");
     if (!os::Link_Or_Copy(file, name))
         return {};
-    made[file] = name;
+    made[*state] = name;
     return name;
 }
 

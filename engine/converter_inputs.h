@@ -35,8 +35,9 @@ std::string Converter_Format_Word(const std::string& decoded_format);
 std::string Converter_Word_For_File(const std::string& file, const std::string& decoded_format);
 
 // A name in the private folder that reads as `file`: a link to it (or a
-// copy where the system has no links), made once per file and process. A
-// page of `pages` still in memory is written first.
+// copy where the system has no links), made once per version of the file
+// (see T_File_State) and process. A page of `pages` still in memory is
+// written first.
 // Empty when it cannot be made.
 std::string Private_Input_Name(const std::string& file, T_Page_Store* pages = nullptr);
 

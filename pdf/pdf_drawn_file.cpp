@@ -1,6 +1,7 @@
 #include "pdf/pdf_drawn_file.h"
 
 #include "engine/u_temp_files.h"
+#include "platform/file_state.h"
 #include "platform/os_platform.h"
 
 #include "pdf/document_worker.h"
@@ -192,25 +193,20 @@ T_Drawn_Pdf Made_Drawn_Pdf(const std::string& File)
     return Repaired_Copy(File);
 }
 
-using T_File_State = std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>;
-
 } // namespace
 
 T_Drawn_Pdf Pdf_Drawn_File(const std::string& File)
 {
-    std::error_code error;
-    const std::filesystem::path path = os::Utf8_Path(File);
-    const T_File_State state{File, std::filesystem::file_size(path, error),
-                             std::filesystem::last_write_time(path, error)};
-    if (error)
+    const std::optional<T_File_State> state = File_State_Of(File);
+    if (!state)
         return {File, false, {}};
     // Pages of one file are drawn on several threads and by several readers.
     static std::mutex lock;
     static std::map<T_File_State, T_Drawn_Pdf> made;
     const std::lock_guard guard(lock);
-    auto known = made.find(state);
+    auto known = made.find(*state);
     if (known == made.end() || (known->second.Path != File && !os::File_Exists(known->second.Path)))
-        known = made.insert_or_assign(state, Made_Drawn_Pdf(File)).first;
+        known = made.insert_or_assign(*state, Made_Drawn_Pdf(File)).first;
     return known->second;
 }
 

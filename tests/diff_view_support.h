@@ -3,6 +3,7 @@
 // A control that should be there and is not fails the test that asked.
 #pragma once
 
+#include "tests/named_controls.h"
 #include "viewer/u_blend_frame.h"
 #include "viewer/vcs_diff_frame.h"
 #include "viewer/vcs_diff_pagelist_frame.h"
@@ -17,20 +18,6 @@
 #include <string>
 
 namespace test {
-
-// The child of view named name, of type T; throws when there is none.
-template <class T> T* Find(const QWidget& view, const char* name)
-{
-    T* found = view.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        throw std::logic_error(std::string("the view has no control named ") + name);
-    return found;
-}
-
-inline QAction* Find_Action(const QWidget& view, const char* name)
-{
-    return Find<QAction>(view, name);
-}
 
 // A picture pane: View_Image_Frame1 (base), 2 (modified), 3 (compared).
 inline TView_Image_Frame* Find_Pane(const QWidget& view, const char* name)
@@ -70,7 +57,7 @@ inline void Wait_For_Pages(const TView_diff_frame& view, int Limit_Ms = 30000)
 // waits until the view shows it.
 inline void Choose_Page(TView_diff_frame& view, const char* tabs, int index)
 {
-    Find_Tabs(view, tabs)->TabControl1->setCurrentIndex(index);
+    Find_Tabs(view, tabs)->Tab_Bar()->setCurrentIndex(index);
     Wait_For_Pages(view);
 }
 

@@ -55,8 +55,8 @@ bool T_Change_Navigator::Differences_Wanted() const
 
 void T_Change_Navigator::Refresh_Differences()
 {
-    if (Panes_.View_Image_Frame4->Blend())
-        Panes_.View_Image_Frame4->Blend()->Set_Difference(nullptr);
+    if (Panes_.Blend_Pane()->Blend())
+        Panes_.Blend_Pane()->Blend()->Set_Difference(nullptr);
     if (!Differences_Wanted() || !Model_.Has_Picture(T_Side::Left) ||
         !Model_.Has_Picture(T_Side::Right)) {
         Show_Change_Frames();
@@ -81,8 +81,8 @@ void T_Change_Navigator::Differences_Ready()
     if (session.Is_Paged())
         session.Record_Changes(session.LeftPage, session.RightPage,
                                int(difference->Regions.size()));
-    if (Panes_.View_Image_Frame4->Blend())
-        Panes_.View_Image_Frame4->Blend()->Set_Difference(Shared_Differences());
+    if (Panes_.Blend_Pane()->Blend())
+        Panes_.Blend_Pane()->Blend()->Set_Difference(Shared_Differences());
     Show_Change_Frames();
     Update_Status();
 }
@@ -129,12 +129,12 @@ void T_Change_Navigator::Show_Change_Frames()
         }
         return list;
     };
-    for (TView_Image_Frame* pane : {Panes_.View_Image_Frame1, Panes_.View_Image_Frame3,
-                                    static_cast<TView_Image_Frame*>(Panes_.View_Image_Frame4)})
-        if (pane->Image1)
-            pane->Image1->Set_Change_Frames(frames(QPoint()));
-    if (Panes_.View_Image_Frame2->Image1)
-        Panes_.View_Image_Frame2->Image1->Set_Change_Frames(frames(Panes_.Offset()));
+    for (TView_Image_Frame* pane : {Panes_.Base_Pane(), Panes_.Compared_Pane(),
+                                    static_cast<TView_Image_Frame*>(Panes_.Blend_Pane())})
+        if (pane->Picture_Control())
+            pane->Picture_Control()->Set_Change_Frames(frames(QPoint()));
+    if (Panes_.Modified_Pane()->Picture_Control())
+        Panes_.Modified_Pane()->Picture_Control()->Set_Change_Frames(frames(Panes_.Offset()));
     Current_.Notify();
 }
 
@@ -163,9 +163,9 @@ void T_Change_Navigator::Reveal_Change(bool Zoom_In)
 {
     TView_Image_Frame* pane = Panes_.Main_Pane();
     const QRect box = Current_.Box();
-    if (!pane || !pane->ScrollBox1 || box.isEmpty())
+    if (!pane || !pane->Scroll_Box() || box.isEmpty())
         return;
-    const QSize view = pane->ScrollBox1->viewport()->size();
+    const QSize view = pane->Scroll_Box()->viewport()->size();
     // Zoom out until the region and its margin fit; zoom in, when asked,
     // only while it still fits and no further than Reveal_Zoom_Limit.
     const bool fitted = Panes_.View_Mode() == T_View_Mode::Fit;
@@ -183,9 +183,9 @@ void T_Change_Navigator::Reveal_Change(bool Zoom_In)
         Leave_Fit_();
     // The change's centre, in the pane's content pixels.
     QPointF centre(box.left() + box.width() / 2.0, box.top() + box.height() / 2.0);
-    if (pane == Panes_.View_Image_Frame2)
+    if (pane == Panes_.Modified_Pane())
         centre -= Panes_.Offset();
-    const QPointF content = centre - pane->Image1->Content_Rect().topLeft();
+    const QPointF content = centre - pane->Picture_Control()->Content_Rect().topLeft();
     Panes_.Synchronizer().Zoom_Keeping(zoom, pane, content,
                                        QPoint(view.width() / 2, view.height() / 2));
 }

@@ -1,5 +1,6 @@
 #include "viewer/diff_keyboard_access.h"
 
+#include "viewer/control_names.h"
 #include "viewer/vcs_diff_pagelist_frame.h"
 #include "viewer/vcs_view_image_frame.h"
 
@@ -12,17 +13,12 @@
 
 namespace {
 
-template <class T> T* Named(QWidget* View, const char* Name)
-{
-    return View->findChild<T*>(QString::fromLatin1(Name));
-}
-
 // The controls of a toolbar row from left to right. Its buttons become
 // reachable with Tab; a click still leaves the focus where it was, so the
 // pictures keep their keys.
 void Add_Row(QWidget* View, const char* Name, std::vector<QWidget*>& Order)
 {
-    auto* row = Named<QToolBar>(View, Name);
+    auto* row = Named<QToolBar>(*View, Name);
     if (!row)
         return;
     for (QAction* action : row->actions()) {
@@ -37,7 +33,7 @@ void Add_Row(QWidget* View, const char* Name, std::vector<QWidget*>& Order)
 
 void Name_Control(QWidget* View, const char* Name, const QString& Accessible_Name)
 {
-    if (auto* control = Named<QWidget>(View, Name))
+    if (auto* control = Named<QWidget>(*View, Name))
         control->setAccessibleName(Accessible_Name);
 }
 
@@ -71,20 +67,22 @@ void Make_Diff_View_Accessible(QWidget* View)
     const QString tab_names[] = {QStringLiteral("Base version pages"),
                                  QStringLiteral("Modified version pages")};
     for (int i = 0; i < 4; ++i) {
-        auto* pane = dynamic_cast<TView_Image_Frame*>(Named<QWidget>(View, panes[i].first));
+        auto* pane = dynamic_cast<TView_Image_Frame*>(Named<QWidget>(*View, panes[i].first));
         if (!pane)
             continue;
         pane->setAccessibleName(pane_names[i]);
         // The one-pane view draws itself and takes the focus as a whole.
-        QWidget* focus_target = pane->ScrollBox1 ? static_cast<QWidget*>(pane->ScrollBox1) : pane;
+        QWidget* focus_target =
+            pane->Scroll_Box() ? static_cast<QWidget*>(pane->Scroll_Box()) : pane;
         focus_target->setAccessibleName(pane_names[i]);
         order.push_back(focus_target);
-        auto* tabs = panes[i].second ? Named<TDiff_Pagelist_Frame>(View, panes[i].second) : nullptr;
+        auto* tabs =
+            panes[i].second ? Named<TDiff_Pagelist_Frame>(*View, panes[i].second) : nullptr;
         if (!tabs)
             continue;
         tabs->setAccessibleName(tab_names[i]);
-        tabs->TabControl1->setAccessibleName(tab_names[i]);
-        order.push_back(tabs->TabControl1);
+        tabs->Tab_Bar()->setAccessibleName(tab_names[i]);
+        order.push_back(tabs->Tab_Bar());
     }
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

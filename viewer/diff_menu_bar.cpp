@@ -170,7 +170,7 @@ public:
             auto* tabs = View_->findChild<TDiff_Pagelist_Frame*>(QString::fromLatin1(name));
             if (tabs && !tabs->isHidden() &&
                 (!strip || tabs->isAncestorOf(QApplication::focusWidget()) ||
-                 tabs->TabControl1->hasFocus()))
+                 tabs->Tab_Bar()->hasFocus()))
                 strip = tabs;
         }
         if (strip)

@@ -47,13 +47,15 @@ QString T_Diff_Status_Line::Pixel_Status() const
     // own pane the mouse is on a modified picture point, which the offset
     // puts elsewhere on the base.
     QPointF hover = Pointer.Picture_Point();
-    if (Pointer.Pane() == Panes_.View_Image_Frame2)
+    if (Pointer.Pane() == Panes_.Modified_Pane())
         hover += QPointF(Panes_.Offset());
     const QPoint at(int(std::floor(hover.x())), int(std::floor(hover.y())));
-    const TView_Image_Frame* base_pane = Panes_.View_Image_Frame1;
-    const TView_Image_Frame* modified_pane = Panes_.View_Image_Frame2;
-    const QImage base = base_pane->Image1 ? base_pane->Image1->Picture() : QImage();
-    const QImage modified = modified_pane->Image1 ? modified_pane->Image1->Picture() : QImage();
+    const TView_Image_Frame* base_pane = Panes_.Base_Pane();
+    const TView_Image_Frame* modified_pane = Panes_.Modified_Pane();
+    const QImage base =
+        base_pane->Picture_Control() ? base_pane->Picture_Control()->Picture() : QImage();
+    const QImage modified =
+        modified_pane->Picture_Control() ? modified_pane->Picture_Control()->Picture() : QImage();
     // The modified picture is read where the offset puts it.
     return QStringLiteral("x %1, y %2: base %3, modified %4")
         .arg(at.x())
@@ -74,7 +76,7 @@ void T_Diff_Status_Line::Update()
     parts << QStringLiteral("Zoom %1%").arg(std::lround(Panes_.Current_Scale() * 1000) / 10.0)
           << QStringLiteral("Offset %1, %2").arg(offset.x()).arg(offset.y())
           << QStringLiteral("Base %1, modified %2")
-                 .arg(size_text(Panes_.View_Image_Frame1), size_text(Panes_.View_Image_Frame2));
+                 .arg(size_text(Panes_.Base_Pane()), size_text(Panes_.Modified_Pane()));
     if (QString changes = Changes_.Change_Status(); !changes.isEmpty())
         parts << changes;
     for (const std::function<QString()>& note : Notes)

@@ -35,7 +35,6 @@ public:
     // Says again what the panes and the changes show now.
     void Update();
 
-    QLabel* Status_L = nullptr;
     // Further parts of the line, after the changes; an empty text says
     // nothing.
     std::vector<std::function<QString()>> Notes;
@@ -43,6 +42,8 @@ public:
     std::function<void()> On_Update;
 
 private:
+    // Found by its object name, Status_L.
+    QLabel* Status_L = nullptr;
     // The pixel inspector's part of the line.
     QString Pixel_Status() const;
 

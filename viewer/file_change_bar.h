@@ -25,16 +25,18 @@ public:
     // Runs when the user chooses Reload.
     std::function<void()> On_Reload;
 
-    QLabel* Message_L = nullptr;
-    QPushButton* Reload_B = nullptr;
-    QPushButton* Dismiss_B = nullptr;
-
     // The names watched now (tests).
     QStringList Watched() const;
 
 private:
     void File_Changed(const QString& Path);
     void Report();
+
+    // Found by their object names: File_Change_L, File_Change_Reload_B,
+    // File_Change_Dismiss_B.
+    QLabel* Message_L = nullptr;
+    QPushButton* Reload_B = nullptr;
+    QPushButton* Dismiss_B = nullptr;
 
     QFileSystemWatcher* Watcher = nullptr;
     QTimer* Settle = nullptr;

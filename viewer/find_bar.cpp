@@ -26,7 +26,7 @@ QRect To_Rect(const T_Rectangle& Box) { return {Box.Left, Box.Top, Box.Width, Bo
 
 TView_Image_Frame* Pane_Of(T_Pane_Grid& Panes, T_Side Side)
 {
-    return Side == T_Side::Left ? Panes.View_Image_Frame1 : Panes.View_Image_Frame2;
+    return Side == T_Side::Left ? Panes.Base_Pane() : Panes.Modified_Pane();
 }
 
 } // namespace
@@ -101,8 +101,8 @@ bool T_Find_Bar::eventFilter(QObject* Watched, QEvent* Event)
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() == Qt::Key_Escape) {
             hide();
-            if (View_.Panes.View_Image_Frame1->ScrollBox1)
-                View_.Panes.View_Image_Frame1->ScrollBox1->setFocus();
+            if (View_.Panes.Base_Pane()->Scroll_Box())
+                View_.Panes.Base_Pane()->Scroll_Box()->setFocus();
             return true;
         }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -229,7 +229,7 @@ void T_Find_Bar::Show_Outlines()
     const T_Diff_Session& session = View_.Model.Session();
     for (T_Side side : {T_Side::Left, T_Side::Right}) {
         TView_Image_Frame* pane = Pane_Of(View_.Panes, side);
-        if (!pane->Image1)
+        if (!pane->Picture_Control())
             continue;
         std::vector<QRect> boxes;
         int current = -1;
@@ -241,26 +241,27 @@ void T_Find_Bar::Show_Outlines()
                 current = int(boxes.size());
             boxes.push_back(To_Rect(hit.Box));
         }
-        pane->Image1->Set_Found_Boxes(std::move(boxes), current);
+        pane->Picture_Control()->Set_Found_Boxes(std::move(boxes), current);
     }
 }
 
 void T_Find_Bar::Reveal_Hit(const T_Text_Hit& Hit)
 {
     TView_Image_Frame* pane = Pane_Of(View_.Panes, Hit.Side);
-    if (!pane->Image1 || !pane->ScrollBox1 || pane->Image1->Content_Rect().isEmpty())
+    if (!pane->Picture_Control() || !pane->Scroll_Box() ||
+        pane->Picture_Control()->Content_Rect().isEmpty())
         return;
-    const QRect target = pane->Image1->Draw_Rect();
-    const QRect content = pane->Image1->Content_Rect();
+    const QRect target = pane->Picture_Control()->Draw_Rect();
+    const QRect content = pane->Picture_Control()->Content_Rect();
     const double sx = double(target.width()) / content.width();
     const double sy = double(target.height()) / content.height();
     const QRect box = To_Rect(Hit.Box);
     const QPointF centre(target.left() + (box.center().x() - content.left()) * sx,
                          target.top() + (box.center().y() - content.top()) * sy);
-    pane->ScrollBox1->ensureVisible(int(centre.x()), int(centre.y()),
-                                    int(box.width() * sx / 2) + 40,
-                                    int(box.height() * sy / 2) + 40);
-    View_.Panes.Sync_Scroll(pane->ScrollBox1);
+    pane->Scroll_Box()->ensureVisible(int(centre.x()), int(centre.y()),
+                                      int(box.width() * sx / 2) + 40,
+                                      int(box.height() * sy / 2) + 40);
+    View_.Panes.Sync_Scroll(pane->Scroll_Box());
 }
 
 T_Find_Bar* Add_Find_Bar(const T_Diff_View_Context& Context)

@@ -240,13 +240,14 @@ void T_Ignore_Align_Controls::Apply_Alignment(const T_Aligned_Difference* Aligne
 
 void T_Ignore_Align_Controls::Mark_Ignored()
 {
-    for (TView_Image_Frame* pane : {Panes_.View_Image_Frame1, Panes_.View_Image_Frame3,
-                                    static_cast<TView_Image_Frame*>(Panes_.View_Image_Frame4)})
-        if (pane->Image1 && pane->Image1->Ignored() != Ignored_)
-            pane->Image1->Set_Ignored(Ignored_);
+    for (TView_Image_Frame* pane : {Panes_.Base_Pane(), Panes_.Compared_Pane(),
+                                    static_cast<TView_Image_Frame*>(Panes_.Blend_Pane())})
+        if (pane->Picture_Control() && pane->Picture_Control()->Ignored() != Ignored_)
+            pane->Picture_Control()->Set_Ignored(Ignored_);
     // The regions are in the base's pixels; the modified pane shows its own.
     const QRegion shifted = Ignored_.translated(-Panes_.Offset());
-    if (TPane_Image* image = Panes_.View_Image_Frame2->Image1; image && image->Ignored() != shifted)
+    if (TPane_Image* image = Panes_.Modified_Pane()->Picture_Control();
+        image && image->Ignored() != shifted)
         image->Set_Ignored(shifted);
 }
 

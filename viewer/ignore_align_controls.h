@@ -56,12 +56,13 @@ public:
     // The open dialog; tests put one in that answers by itself.
     std::unique_ptr<T_File_Dialog> Open_Dialog;
 
+private:
+    // Found by their object names, which are their names here.
     QToolButton* Ignore_B = nullptr;
     QAction* Load_Ignore_A = nullptr;
     QAction* Clear_Ignore_A = nullptr;
     QComboBox* Align_C = nullptr;
 
-private:
     void Align_Chosen();
     // Runs whenever the differences may have changed: takes over a new
     // alignment and marks the ignored parts in the panes again (a pane may

@@ -6,10 +6,8 @@
 #include "viewer/u_blend_frame.h"
 #include "viewer/vcs_diff_pagelist_frame.h"
 
-#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -42,7 +40,7 @@ public:
 
     void Refresh()
     {
-        if (!Pane || !Pane->Caption_E || View.Panes.View_Mode() == T_View_Mode::None)
+        if (!Pane || !Pane->Picture_Control() || View.Panes.View_Mode() == T_View_Mode::None)
             return;
         QLabel* line = Line();
         const QString text =
@@ -64,15 +62,7 @@ private:
     // controls (when a one-pane view is first chosen).
     QLabel* Line()
     {
-        if (auto* line = Pane->findChild<QLabel*>(Indicator_Name, Qt::FindDirectChildrenOnly))
-            return line;
-        auto* line = new QLabel(Pane);
-        line->setObjectName(Indicator_Name);
-        line->setTextFormat(Qt::PlainText);
-        line->setContentsMargins(4, 1, 4, 1);
-        if (auto* layout = qobject_cast<QBoxLayout*>(Pane->layout()))
-            layout->insertWidget(layout->indexOf(Pane->Caption_E) + 1, line);
-        // Made while the pane shows: a new child is hidden until told.
+        QLabel* line = Pane->Line_Under_Caption(Indicator_Name);
         line->show();
         return line;
     }

@@ -53,19 +53,21 @@ void T_Pane_Grid::Sync_Scroll(TMyScrollBox* Sender) const { Synchronizer_->Follo
 
 TView_Image_Frame* T_Pane_Grid::Main_Pane() const
 {
-    if (Layout_ != T_Pane_Layout::Side_By_Side && View_Image_Frame4->Image1)
+    if (Layout_ != T_Pane_Layout::Side_By_Side && View_Image_Frame4->Picture_Control())
         return View_Image_Frame4;
-    if (View_Image_Frame1->Image1 && !View_Image_Frame1->Is_Missing_Version())
+    if (View_Image_Frame1->Picture_Control() && !View_Image_Frame1->Is_Missing_Version())
         return View_Image_Frame1;
-    return View_Image_Frame2->Image1 ? View_Image_Frame2 : nullptr;
+    return View_Image_Frame2->Picture_Control() ? View_Image_Frame2 : nullptr;
 }
 
 double T_Pane_Grid::Current_Scale() const
 {
     TView_Image_Frame* pane = Main_Pane();
-    if (State_->Mode != T_View_Mode::Fit || !pane || pane->Image1->Content_Rect().isEmpty())
+    if (State_->Mode != T_View_Mode::Fit || !pane ||
+        pane->Picture_Control()->Content_Rect().isEmpty())
         return Synchronizer_->Zoom();
-    return double(pane->Image1->Draw_Rect().width()) / pane->Image1->Content_Rect().width();
+    return double(pane->Picture_Control()->Draw_Rect().width()) /
+           pane->Picture_Control()->Content_Rect().width();
 }
 
 bool T_Pane_Grid::Compared_Shown() const { return !View_Image_Frame3->isHidden(); }
@@ -85,7 +87,7 @@ void T_Pane_Grid::Show_Compared(const std::string& File)
     // Lay the grid out now, so the pane's scroll range is known before the
     // other panes take over its position.
     GridPanel1->activate();
-    Sync_Scroll(View_Image_Frame3->ScrollBox1);
+    Sync_Scroll(View_Image_Frame3->Scroll_Box());
 }
 
 void T_Pane_Grid::Hide_Compared()
@@ -105,7 +107,7 @@ void T_Pane_Grid::Show_Blend_Pictures()
     if (Layout_ == T_Pane_Layout::Side_By_Side)
         return;
     auto picture = [](TView_Image_Frame* pane) {
-        return pane->Image1 ? pane->Image1->Picture() : QImage();
+        return pane->Picture_Control() ? pane->Picture_Control()->Picture() : QImage();
     };
     const QImage modified =
         Aligned_Modified_.isNull() ? picture(View_Image_Frame2) : Aligned_Modified_;
@@ -146,8 +148,8 @@ void T_Pane_Grid::Show_Layout(T_Pane_Layout Layout, double Opacity)
     }
     // The keys stay with the pictures: hiding the panes must not hand the
     // keyboard to the shave field.
-    if (TView_Image_Frame* pane = Main_Pane(); pane && pane->ScrollBox1 && isVisible())
-        pane->ScrollBox1->setFocus();
+    if (TView_Image_Frame* pane = Main_Pane(); pane && pane->Scroll_Box() && isVisible())
+        pane->Scroll_Box()->setFocus();
     Blink_Paused = false;
     if (Layout == T_Pane_Layout::Blink)
         Blink_Timer.start();

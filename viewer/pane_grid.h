@@ -32,11 +32,13 @@ public:
     explicit T_Pane_Grid(QWidget* Parent);
     ~T_Pane_Grid() override;
 
-    QGridLayout* GridPanel1 = nullptr;
-    TView_Image_Frame* View_Image_Frame1 = nullptr; // base version
-    TView_Image_Frame* View_Image_Frame2 = nullptr; // modified version
-    TView_Image_Frame* View_Image_Frame3 = nullptr; // compared image
-    T_Blend_Frame* View_Image_Frame4 = nullptr;     // both versions in one pane
+    // The panes; their object names are their names in the grid
+    // (View_Image_Frame1 to 4).
+    TView_Image_Frame* Base_Pane() const { return View_Image_Frame1; }
+    TView_Image_Frame* Modified_Pane() const { return View_Image_Frame2; }
+    TView_Image_Frame* Compared_Pane() const { return View_Image_Frame3; }
+    // Both versions in one pane.
+    T_Blend_Frame* Blend_Pane() const { return View_Image_Frame4; }
 
     // None until the view has opened its pair, and again once it is unloaded;
     // the panes take the mode when they load and when Fit is toggled.
@@ -86,6 +88,12 @@ public:
 
 private:
     void Blink_Tick();
+
+    QGridLayout* GridPanel1 = nullptr;
+    TView_Image_Frame* View_Image_Frame1 = nullptr; // base version
+    TView_Image_Frame* View_Image_Frame2 = nullptr; // modified version
+    TView_Image_Frame* View_Image_Frame3 = nullptr; // compared image
+    T_Blend_Frame* View_Image_Frame4 = nullptr;     // both versions in one pane
 
     std::unique_ptr<T_Pane_Synchronizer> Synchronizer_;
     T_View_State Own_State_;

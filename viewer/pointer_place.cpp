@@ -23,10 +23,10 @@ void T_Pointer_Place::Rest(TView_Image_Frame* Pane, QPointF At)
     Pane_ = Pane;
     Known_ = true;
     Last_Read = At;
-    Resting = Pane && Pane->Image1 && Pane->ScrollBox1;
+    Resting = Pane && Pane->Picture_Control() && Pane->Scroll_Box();
     if (Resting)
-        Viewport_At =
-            Pane->Image1->mapTo(Pane->ScrollBox1->viewport(), Control_Point(*Pane->Image1, At));
+        Viewport_At = Pane->Picture_Control()->mapTo(Pane->Scroll_Box()->viewport(),
+                                                     Control_Point(*Pane->Picture_Control(), At));
 }
 
 void T_Pointer_Place::Leave(const TView_Image_Frame* Pane)
@@ -41,10 +41,10 @@ const TView_Image_Frame* T_Pointer_Place::Pane() const { return Pane_; }
 
 QPointF T_Pointer_Place::Picture_Point() const
 {
-    if (!Resting || !Pane_ || !Pane_->Image1 || !Pane_->isVisible())
+    if (!Resting || !Pane_ || !Pane_->Picture_Control() || !Pane_->isVisible())
         return Last_Read;
-    const TPane_Image& picture = *Pane_->Image1;
+    const TPane_Image& picture = *Pane_->Picture_Control();
     Last_Read = picture.Content_Point(
-        picture.mapFrom(Pane_->ScrollBox1->viewport(), Viewport_At).toPoint());
+        picture.mapFrom(Pane_->Scroll_Box()->viewport(), Viewport_At).toPoint());
     return Last_Read;
 }

@@ -18,10 +18,10 @@ T_Region_Text_Tips::T_Region_Text_Tips(const T_Diff_View_Context& View)
           this, [this](T_Change_List_Text::T_Text Text) { Texts_Shown_ = std::move(Text); }))
 {
     const T_Pane_Grid& panes = View.Panes;
-    for (TView_Image_Frame* pane : {panes.View_Image_Frame1, panes.View_Image_Frame2,
-                                    static_cast<TView_Image_Frame*>(panes.View_Image_Frame4)})
-        if (pane->Image1)
-            pane->Image1->installEventFilter(this);
+    for (TView_Image_Frame* pane : {panes.Base_Pane(), panes.Modified_Pane(),
+                                    static_cast<TView_Image_Frame*>(panes.Blend_Pane())})
+        if (pane->Picture_Control())
+            pane->Picture_Control()->installEventFilter(this);
 }
 
 T_Region_Text_Tips::~T_Region_Text_Tips() = default;
@@ -38,7 +38,7 @@ int T_Region_Text_Tips::Region_At(const T_Difference& Difference, const TPane_Im
 {
     QPointF in_base = Image.Content_Point(At);
     // The modified pane shows its own pixels; the base's lie at the offset.
-    if (View_.Panes.View_Image_Frame2 && &Image == View_.Panes.View_Image_Frame2->Image1)
+    if (View_.Panes.Modified_Pane() && &Image == View_.Panes.Modified_Pane()->Picture_Control())
         in_base += View_.Panes.Offset();
     // The smallest region under the point: one inside another is the one
     // pointed at.

@@ -2,6 +2,7 @@
 
 #include "viewer/change_list.h"
 #include "viewer/change_list_width.h"
+#include "viewer/control_names.h"
 #include "differences/picture_difference.h"
 #include "session/comparison_model.h"
 
@@ -101,11 +102,6 @@ T_Align_Mode Stored_Align(const QSettings& Settings)
 }
 
 void Store(const QString& Key, const QVariant& Value) { QSettings().setValue(Key, Value); }
-
-template <class T> T* Named(QWidget& View, const char* Name)
-{
-    return View.findChild<T*>(QString::fromLatin1(Name));
-}
 
 // The one-pane views show both versions in one; with one of them missing
 // there is nothing to lay over, blink or tell apart.

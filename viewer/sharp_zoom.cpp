@@ -42,12 +42,12 @@ T_Sharp_Zoom::T_Sharp_Zoom(const T_Diff_View_Context& View, std::function<bool()
       Renderer_(std::make_shared<T_Pdf_Region_Renderer>())
 {
     TPane_Image* base =
-        View.Panes.View_Image_Frame1 ? View.Panes.View_Image_Frame1->Image1 : nullptr;
+        View.Panes.Base_Pane() ? View.Panes.Base_Pane()->Picture_Control() : nullptr;
     TPane_Image* modified =
-        View.Panes.View_Image_Frame2 ? View.Panes.View_Image_Frame2->Image1 : nullptr;
+        View.Panes.Modified_Pane() ? View.Panes.Modified_Pane()->Picture_Control() : nullptr;
     Serve(base, 0, T_Side::Left, base);
     Serve(modified, 0, T_Side::Right, modified);
-    T_Blend_Frame* one_pane = View.Panes.View_Image_Frame4;
+    T_Blend_Frame* one_pane = View.Panes.Blend_Pane();
     if (!one_pane)
         return;
     // The one-pane view's control is made when that view first shows.

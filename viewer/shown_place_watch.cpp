@@ -11,8 +11,7 @@ namespace {
 
 std::array<TView_Image_Frame*, 4> All_Panes(const T_Pane_Grid& Panes)
 {
-    return {Panes.View_Image_Frame1, Panes.View_Image_Frame2, Panes.View_Image_Frame3,
-            Panes.View_Image_Frame4};
+    return {Panes.Base_Pane(), Panes.Modified_Pane(), Panes.Compared_Pane(), Panes.Blend_Pane()};
 }
 
 } // namespace

@@ -15,20 +15,20 @@ namespace {
 // The picture row at the top of a pane's view, in picture pixels.
 double Top_Row(const TView_Image_Frame& Pane)
 {
-    return Pane.Image1->Content_Point(QPoint(0, Pane.ScrollBox1->Vert_Position())).y();
+    return Pane.Picture_Control()->Content_Point(QPoint(0, Pane.Scroll_Box()->Vert_Position())).y();
 }
 
 // Scrolls a pane so that picture row Row is at the top of its view.
 void Show_Top_Row(TView_Image_Frame& Pane, double Row)
 {
-    const QRect target = Pane.Image1->Draw_Rect();
-    const QRect content = Pane.Image1->Content_Rect();
+    const QRect target = Pane.Picture_Control()->Draw_Rect();
+    const QRect content = Pane.Picture_Control()->Content_Rect();
     if (target.isEmpty() || content.isEmpty())
         return;
     const double scale = double(target.height()) / content.height();
     const int position = int(std::lround(target.top() + (Row - content.top()) * scale));
-    if (Pane.ScrollBox1->Vert_Position() != position)
-        Pane.ScrollBox1->Set_Vert_Position(position);
+    if (Pane.Scroll_Box()->Vert_Position() != position)
+        Pane.Scroll_Box()->Set_Vert_Position(position);
 }
 
 void Copy_Horizontal(const TMyScrollBox& From, TMyScrollBox& To)
@@ -48,7 +48,7 @@ void Copy_Vertical(const TMyScrollBox& From, TMyScrollBox& To)
 void T_Pane_Synchronizer::Follow(TMyScrollBox* Sender) const
 {
     const auto sender = std::find_if(Panes_.begin(), Panes_.end(),
-                                     [Sender](auto* pane) { return pane->ScrollBox1 == Sender; });
+                                     [Sender](auto* pane) { return pane->Scroll_Box() == Sender; });
     if (!Sender || sender == Panes_.end())
         return;
     if (Pairs_Rows()) {
@@ -56,8 +56,8 @@ void T_Pane_Synchronizer::Follow(TMyScrollBox* Sender) const
         return;
     }
     for (TView_Image_Frame* pane : Panes_)
-        if (pane->ScrollBox1 != Sender)
-            Copy_Position(Sender, pane->ScrollBox1);
+        if (pane->Scroll_Box() != Sender)
+            Copy_Position(Sender, pane->Scroll_Box());
 }
 
 void T_Pane_Synchronizer::Copy_Position(TMyScrollBox* From, TMyScrollBox* To)
@@ -77,15 +77,15 @@ void T_Pane_Synchronizer::Follow_Paired(const TView_Image_Frame* Sender) const
     const double base_row = from_modified ? Pairing_.Base_Y(top) : top;
     const double modified_row = from_modified ? top : Pairing_.Modified_Y(top);
     for (TView_Image_Frame* pane : Panes_) {
-        if (pane == Sender || !pane->ScrollBox1)
+        if (pane == Sender || !pane->Scroll_Box())
             continue;
-        Copy_Horizontal(*Sender->ScrollBox1, *pane->ScrollBox1);
+        Copy_Horizontal(*Sender->Scroll_Box(), *pane->Scroll_Box());
         if (pane == Modified_Pane_)
             Show_Top_Row(*pane, modified_row);
         else if (from_modified)
             Show_Top_Row(*pane, base_row);
         else
-            Copy_Vertical(*Sender->ScrollBox1, *pane->ScrollBox1);
+            Copy_Vertical(*Sender->Scroll_Box(), *pane->Scroll_Box());
     }
 }
 
@@ -99,11 +99,11 @@ void T_Pane_Synchronizer::Pair_Rows(T_Row_Pairing Pairing, TView_Image_Frame* Mo
     // The base's position leads, from the pane the user sees it in.
     TView_Image_Frame* leader = nullptr;
     for (TView_Image_Frame* pane : Panes_)
-        if (pane != Modified_Pane_ && pane->ScrollBox1 && (!leader || pane->isVisible()) &&
+        if (pane != Modified_Pane_ && pane->Scroll_Box() && (!leader || pane->isVisible()) &&
             !(leader && leader->isVisible()))
             leader = pane;
     if (leader)
-        Follow(leader->ScrollBox1);
+        Follow(leader->Scroll_Box());
 }
 
 void T_Pane_Synchronizer::Keep_Zoom_In(double& Zoom)
@@ -118,11 +118,11 @@ void T_Pane_Synchronizer::Zoom_Keeping(double Zoom, TView_Image_Frame* Pane, con
     *Zoom_ = Zoom;
     for (TView_Image_Frame* pane : Panes_)
         pane->Set_Zoom(Zoom);
-    if (!Pane || !Pane->ScrollBox1)
+    if (!Pane || !Pane->Scroll_Box())
         return;
-    Pane->ScrollBox1->Set_Horz_Position(int(std::lround(Content.x() * Zoom)) - At.x());
-    Pane->ScrollBox1->Set_Vert_Position(int(std::lround(Content.y() * Zoom)) - At.y());
-    Follow(Pane->ScrollBox1);
+    Pane->Scroll_Box()->Set_Horz_Position(int(std::lround(Content.x() * Zoom)) - At.x());
+    Pane->Scroll_Box()->Set_Vert_Position(int(std::lround(Content.y() * Zoom)) - At.y());
+    Follow(Pane->Scroll_Box());
 }
 
 void T_Pane_Synchronizer::Bring_In_Step(TView_Image_Frame* Pane,
@@ -132,12 +132,12 @@ void T_Pane_Synchronizer::Bring_In_Step(TView_Image_Frame* Pane,
     if (!Reference)
         return;
     if (Pairs_Rows() && (Pane == Modified_Pane_ || Reference == Modified_Pane_) &&
-        Reference->ScrollBox1 && Pane->ScrollBox1) {
-        Copy_Horizontal(*Reference->ScrollBox1, *Pane->ScrollBox1);
+        Reference->Scroll_Box() && Pane->Scroll_Box()) {
+        Copy_Horizontal(*Reference->Scroll_Box(), *Pane->Scroll_Box());
         const double top = Top_Row(*Reference);
         Show_Top_Row(*Pane,
                      Pane == Modified_Pane_ ? Pairing_.Modified_Y(top) : Pairing_.Base_Y(top));
         return;
     }
-    Copy_Position(Reference->ScrollBox1, Pane->ScrollBox1);
+    Copy_Position(Reference->Scroll_Box(), Pane->Scroll_Box());
 }

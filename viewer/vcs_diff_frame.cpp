@@ -135,8 +135,8 @@ void TView_diff_frame::Show_Opened_Pair()
         Refresh_Differences();
     });
     // Keys scroll the base version; the shave field is not where typing starts.
-    if (Panes->View_Image_Frame1->ScrollBox1)
-        Panes->View_Image_Frame1->ScrollBox1->setFocus();
+    if (Panes->Base_Pane()->Scroll_Box())
+        Panes->Base_Pane()->Scroll_Box()->setFocus();
 }
 
 TView_diff_frame::~TView_diff_frame()
@@ -155,8 +155,8 @@ void TView_diff_frame::Show_Page_Tabs()
     // A version that does not exist has no pages and no tabs; the other's
     // pages are all on that side only.
     for (auto [side, pane, tabs, name] :
-         {std::tuple{T_Side::Left, Panes->View_Image_Frame1, &LeftTabs, "LeftTabs"},
-          std::tuple{T_Side::Right, Panes->View_Image_Frame2, &RightTabs, "RightTabs"}}) {
+         {std::tuple{T_Side::Left, Panes->Base_Pane(), &LeftTabs, "LeftTabs"},
+          std::tuple{T_Side::Right, Panes->Modified_Pane(), &RightTabs, "RightTabs"}}) {
         if (Model_->Missing(side))
             continue;
         *tabs = pane->Create_Page_Tabs();
@@ -166,7 +166,7 @@ void TView_diff_frame::Show_Page_Tabs()
     }
     if (!LeftTabs || !RightTabs) {
         TDiff_Pagelist_Frame* tabs = LeftTabs ? LeftTabs : RightTabs;
-        Mark_All_One_Sided(*tabs->TabControl1, LeftTabs ? T_Side::Left : T_Side::Right);
+        Mark_All_One_Sided(*tabs->Tab_Bar(), LeftTabs ? T_Side::Left : T_Side::Right);
         return;
     }
     // Drawings' pages pair by their names from the start: the sheets that
@@ -177,9 +177,9 @@ void TView_diff_frame::Show_Page_Tabs()
 
 void TView_diff_frame::Mark_Page_Pairs(const T_Content_Pairing& Pairing)
 {
-    Mark_Page_Tabs(*LeftTabs->TabControl1, T_Side::Left, Pairing.Left, Pairing.Left_Moved,
+    Mark_Page_Tabs(*LeftTabs->Tab_Bar(), T_Side::Left, Pairing.Left, Pairing.Left_Moved,
                    Pairing.Pairs.Left_To_Right, RightTabs->Page_List());
-    Mark_Page_Tabs(*RightTabs->TabControl1, T_Side::Right, Pairing.Right, Pairing.Right_Moved,
+    Mark_Page_Tabs(*RightTabs->Tab_Bar(), T_Side::Right, Pairing.Right, Pairing.Right_Moved,
                    Pairing.Pairs.Right_To_Left, LeftTabs->Page_List());
 }
 
@@ -225,8 +225,8 @@ void TView_diff_frame::Load_Panes(const std::string& Left_Caption, const std::st
     // A version that does not exist (a file added or deleted in version
     // control) leaves its pane empty.
     for (auto [side, pane, caption] :
-         {std::tuple{T_Side::Right, Panes->View_Image_Frame2, &Right_Caption},
-          std::tuple{T_Side::Left, Panes->View_Image_Frame1, &Left_Caption}}) {
+         {std::tuple{T_Side::Right, Panes->Modified_Pane(), &Right_Caption},
+          std::tuple{T_Side::Left, Panes->Base_Pane(), &Left_Caption}}) {
         if (Model_->Missing(side))
             pane->Show_Missing_Version(Missing_Version_Caption, sync);
         else
@@ -250,8 +250,8 @@ void TView_diff_frame::Build_Controls()
     Panes = new T_Pane_Grid(this);
     layout->addWidget(Panes, 1);
     for (TView_Image_Frame* pane :
-         {Panes->View_Image_Frame1, Panes->View_Image_Frame2, Panes->View_Image_Frame3,
-          static_cast<TView_Image_Frame*>(Panes->View_Image_Frame4)}) {
+         {Panes->Base_Pane(), Panes->Modified_Pane(), Panes->Compared_Pane(),
+          static_cast<TView_Image_Frame*>(Panes->Blend_Pane())}) {
         pane->On_Zoom_Wheel = [this](TView_Image_Frame* from, int steps, QPoint at) {
             double zoom = Current_Scale();
             for (int step = 0; step < std::abs(steps); ++step)
@@ -354,8 +354,8 @@ bool TView_diff_frame::Version_Unread() const
     // alone; the document itself was read.
     if (Session().Is_Paged())
         return false;
-    return !Panes->View_Image_Frame1->Load_Error().empty() ||
-           !Panes->View_Image_Frame2->Load_Error().empty();
+    return !Panes->Base_Pane()->Load_Error().empty() ||
+           !Panes->Modified_Pane()->Load_Error().empty();
 }
 
 bool TView_diff_frame::Trim_Checked() const { return Actions.Trim_Compared_A->isChecked(); }
@@ -366,8 +366,7 @@ int TView_diff_frame::Shave_Value() const { return Actions.Shave_Value(); }
 // exist, the modified one is the only picture to shave.
 const TView_Image_Frame* TView_diff_frame::Shave_Reference() const
 {
-    return Panes->View_Image_Frame1->Is_Missing_Version() ? Panes->View_Image_Frame2
-                                                          : Panes->View_Image_Frame1;
+    return Panes->Base_Pane()->Is_Missing_Version() ? Panes->Modified_Pane() : Panes->Base_Pane();
 }
 
 void TView_diff_frame::Set_Shave_Limit()
@@ -433,8 +432,8 @@ void TView_diff_frame::Update_Compare_State()
         compare->setText(QString::fromStdString(Get_Msg(cap_Image_Compare)));
         return;
     }
-    const TView_Image_Frame* base = Panes->View_Image_Frame1;
-    const TView_Image_Frame* modified = Panes->View_Image_Frame2;
+    const TView_Image_Frame* base = Panes->Base_Pane();
+    const TView_Image_Frame* modified = Panes->Modified_Pane();
     bool same_size = base->Picture_Width() == modified->Picture_Width() &&
                      base->Picture_Height() == modified->Picture_Height();
     compare->setText(QString::fromStdString(
@@ -444,11 +443,11 @@ void TView_diff_frame::Update_Compare_State()
 
 QString TView_diff_frame::Missing_Picture_Reason() const
 {
-    for (const TView_Image_Frame* pane : {Panes->View_Image_Frame1, Panes->View_Image_Frame2}) {
+    for (const TView_Image_Frame* pane : {Panes->Base_Pane(), Panes->Modified_Pane()}) {
         if (pane->View_Mode() != T_View_Mode::None && pane->Picture_Width() > 0)
             continue;
         QString side =
-            pane == Panes->View_Image_Frame1 ? QStringLiteral("base") : QStringLiteral("modified");
+            pane == Panes->Base_Pane() ? QStringLiteral("base") : QStringLiteral("modified");
         return pane->Is_Missing_Version()
                    ? QStringLiteral("Nothing to compare: the %1 version does not exist.").arg(side)
                    : QStringLiteral("Nothing to compare: the %1 version could not be shown.")
@@ -579,7 +578,7 @@ void TView_diff_frame::Execute_Compared_Img_AExecute()
 {
     if (Compared_Shown() && Running == 0)
         if (std::string error;
-            !Open_With_Associated(Panes->View_Image_Frame3->Get_File_Name(), error))
+            !Open_With_Associated(Panes->Compared_Pane()->Get_File_Name(), error))
             Show_Msg(error);
 }
 
@@ -604,7 +603,7 @@ void TView_diff_frame::Export_Compared_Img_AExecute()
         Show_Msg("The compared image cannot be saved over a file being compared:\r\n" + target);
         return;
     }
-    if (Panes->View_Image_Frame3->Copy_File_To(target)) {
+    if (Panes->Compared_Pane()->Copy_File_To(target)) {
         // An export is the user's own file, not one of the program's private ones.
         os::Give_User_Permissions(target);
         Show_In_Folder(target);
@@ -633,8 +632,7 @@ void TView_diff_frame::Right_Page_Change(int Page_Index) { Page_Change(T_Side::R
 
 void TView_diff_frame::Show_Side_Picture(T_Side Side)
 {
-    TView_Image_Frame* pane =
-        Side == T_Side::Left ? Panes->View_Image_Frame1 : Panes->View_Image_Frame2;
+    TView_Image_Frame* pane = Side == T_Side::Left ? Panes->Base_Pane() : Panes->Modified_Pane();
     pane->Reload_File(Model_->Display(Side), Model_->Picture(Side));
 }
 
@@ -692,8 +690,7 @@ bool TView_diff_frame::Drawing_Pages() const { return Page_Switch_ && Page_Switc
 
 void TView_diff_frame::Show_Page_Placeholder(T_Side Side, int Page_Index)
 {
-    TView_Image_Frame* pane =
-        Side == T_Side::Left ? Panes->View_Image_Frame1 : Panes->View_Image_Frame2;
+    TView_Image_Frame* pane = Side == T_Side::Left ? Panes->Base_Pane() : Panes->Modified_Pane();
     T_Loaded_Picture sheet;
     sheet.Image = Page_Placeholder(Session(), Side, Page_Index,
                                    QSize(pane->Picture_Width(), pane->Picture_Height()));
@@ -702,8 +699,8 @@ void TView_diff_frame::Show_Page_Placeholder(T_Side Side, int Page_Index)
     sheet.Result = T_Picture_Load_Result::Loaded;
     pane->Reload_File(std::string(), sheet);
     // The marks found on the page before belong to it, not to this one.
-    if (pane->Image1)
-        pane->Image1->Set_Change_Frames({});
+    if (pane->Picture_Control())
+        pane->Picture_Control()->Set_Change_Frames({});
 }
 
 void TView_diff_frame::Show_Drawn_Pages(T_Drawn_Pages Drawn)
@@ -789,7 +786,7 @@ void TView_diff_frame::Refresh_Differences()
     if (const std::string& failure = Model().Drawing_Failure(); !failure.empty())
         for (TDiff_Pagelist_Frame* tabs : {LeftTabs, RightTabs})
             if (tabs)
-                Mark_Undrawn_Page(*tabs->TabControl1, tabs->TabControl1->currentIndex(),
+                Mark_Undrawn_Page(*tabs->Tab_Bar(), tabs->Tab_Bar()->currentIndex(),
                                   QString::fromStdString(failure));
 }
 

@@ -10,6 +10,7 @@ TDiff_Pagelist_Frame::TDiff_Pagelist_Frame(QWidget* parent) : QWidget(parent)
     resize(364, 23);
     // Single line of tabs; when they do not fit, arrow buttons scroll them.
     TabControl1 = new T_Page_Tab_Bar(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

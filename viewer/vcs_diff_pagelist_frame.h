@@ -41,7 +41,8 @@ public:
     // Set by the owner; empty means nobody listens.
     T_Page_Change_Event On_Page_Change;
 
-    T_Page_Tab_Bar* TabControl1 = nullptr;
+    // The tabs; their object name is TabControl1.
+    T_Page_Tab_Bar* Tab_Bar() const { return TabControl1; }
 
 private:
     void Select_Tab_Silently(int Index);
@@ -49,4 +50,5 @@ private:
     std::int32_t Last_Reported = 0;
     T_Page_List Pages_;
     bool Selecting_From_Code = false;
+    T_Page_Tab_Bar* TabControl1 = nullptr;
 };

@@ -5,9 +5,11 @@
 #include "platform/os_platform.h"
 #include "imaging/u_image_load.h"
 #include "engine/u_temp_files.h"
+#include "viewer/control_names.h"
 #include "viewer/vcs_diff_pagelist_frame.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -102,6 +104,24 @@ TDiff_Pagelist_Frame* TView_Image_Frame::Create_Page_Tabs()
     return Page_Tabs_;
 }
 
+QString TView_Image_Frame::Caption() const { return Caption_E ? Caption_E->text() : QString(); }
+
+QLabel* TView_Image_Frame::Line_Under_Caption(const QString& Name)
+{
+    if (auto* line = findChild<QLabel*>(Name, Qt::FindDirectChildrenOnly))
+        return line;
+    if (!Caption_E)
+        return nullptr;
+    auto* line = new QLabel(this);
+    line->setObjectName(Name);
+    line->setTextFormat(Qt::PlainText);
+    line->setContentsMargins(4, 1, 4, 1);
+    // Under the caption: the caption stays where it always was.
+    Layout_->insertWidget(Layout_->indexOf(Caption_E) + 1, line);
+    line->hide();
+    return line;
+}
+
 void TView_Image_Frame::Build_Controls(const std::string& Caption,
                                        TMyScrollBox::TNotifyEvent Scroll_Handler)
 {
@@ -126,6 +146,7 @@ void TView_Image_Frame::Build_Controls(const std::string& Caption,
 
     Layout_->insertWidget(0, ScrollBox1, 1);
     Layout_->addWidget(Caption_E);
+    Name_Controls({{ScrollBox1, "ScrollBox1"}, {Image1, "Image1"}, {Caption_E, "Caption_E"}});
 
     Image1->installEventFilter(this);
     Set_View_Mode(T_View_Mode::Actual_Size);

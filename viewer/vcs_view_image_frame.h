@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class TDiff_Pagelist_Frame;
@@ -128,10 +129,16 @@ public:
     std::string Load_Error() const { return Load_Error_; }
     TDiff_Pagelist_Frame* Page_Tabs() const { return Page_Tabs_; }
 
-    // Built by the first Load_File; null before it.
-    TMyScrollBox* ScrollBox1 = nullptr;
-    TPane_Image* Image1 = nullptr;
-    QLineEdit* Caption_E = nullptr;
+    // The pane's controls, built by the first Load_File; null before it.
+    // Their object names are their names here: ScrollBox1, Image1,
+    // Caption_E.
+    TMyScrollBox* Scroll_Box() const { return ScrollBox1; }
+    TPane_Image* Picture_Control() const { return Image1; }
+    // The caption line's text; empty before the first load.
+    QString Caption() const;
+    // A line of text named Name right under the caption, made the first time
+    // it is asked for (hidden until shown); null before the first load.
+    QLabel* Line_Under_Caption(const QString& Name);
 
     // Ctrl + wheel over the picture: steps (positive to zoom in) and the
     // point of the scroll box's viewport to zoom about.
@@ -150,6 +157,10 @@ protected:
     // The control that draws: one picture here.
     virtual TPane_Image* Make_Picture_Control() { return new TPane_Image; }
     void Apply_Geometry();
+
+    TMyScrollBox* ScrollBox1 = nullptr;
+    TPane_Image* Image1 = nullptr;
+    QLineEdit* Caption_E = nullptr;
 
 private:
     bool Show_Picture(const T_Loaded_Picture& Picture);

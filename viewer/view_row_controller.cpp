@@ -62,16 +62,16 @@ void T_View_Row_Controller::Add_Shortcuts()
 
 void T_View_Row_Controller::Zoom_To(double Zoom, TView_Image_Frame* Pane, const QPoint& At)
 {
-    if (!Pane || !Pane->Image1 || Panes.View_Mode() == T_View_Mode::None)
+    if (!Pane || !Pane->Picture_Control() || Panes.View_Mode() == T_View_Mode::None)
         return;
     // The picture point under the anchor, before anything moves.
-    const QPointF content =
-        Pane->Image1->Content_Point(Pane->Image1->mapFrom(Pane->ScrollBox1->viewport(), At));
+    const QPointF content = Pane->Picture_Control()->Content_Point(
+        Pane->Picture_Control()->mapFrom(Pane->Scroll_Box()->viewport(), At));
     // Zooming leaves fit mode and goes on from the fitted scale.
     if (Panes.View_Mode() == T_View_Mode::Fit)
         Toggle_Fit_();
-    Panes.Synchronizer().Zoom_Keeping(Clamped_Zoom(Zoom), Pane,
-                                      content - Pane->Image1->Content_Rect().topLeft(), At);
+    Panes.Synchronizer().Zoom_Keeping(
+        Clamped_Zoom(Zoom), Pane, content - Pane->Picture_Control()->Content_Rect().topLeft(), At);
     Status_Line.Update();
 }
 
@@ -79,7 +79,7 @@ namespace {
 
 QPoint Viewport_Centre(const TView_Image_Frame* Pane)
 {
-    return Pane && Pane->ScrollBox1 ? Pane->ScrollBox1->viewport()->rect().center() : QPoint();
+    return Pane && Pane->Scroll_Box() ? Pane->Scroll_Box()->viewport()->rect().center() : QPoint();
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void T_View_Row_Controller::Show_Layout(T_Pane_Layout Layout)
     for (QShortcut* shortcut : Actions.Swipe_Keys)
         shortcut->setEnabled(Layout == T_Pane_Layout::Swipe);
     if (Layout != T_Pane_Layout::Side_By_Side)
-        Panes.View_Image_Frame4->Blend()->Set_Difference(Changes.Shared_Differences());
+        Panes.Blend_Pane()->Blend()->Set_Difference(Changes.Shared_Differences());
     Changes.Show_Change_Frames();
     Status_Line.Update();
 }

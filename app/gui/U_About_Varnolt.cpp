@@ -2,6 +2,7 @@
 
 #include "engine/U_ShellOp.h"
 #include "platform/os_platform.h"
+#include "viewer/control_names.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -69,6 +70,14 @@ TAbout_F::TAbout_F(QWidget* parent) : QDialog(parent)
     OK_B->setGeometry(144, 251, 75, 25);
     OK_B->setDefault(true);
     connect(OK_B, &QPushButton::clicked, this, &QDialog::accept);
+
+    Name_Controls({{Panel1, "Panel1"},
+                   {ProductName_L, "ProductName_L"},
+                   {Version_L, "Version_L"},
+                   {Maker_L, "Maker_L"},
+                   {www_main_l, "www_main_l"},
+                   {Info_M, "Info_M"},
+                   {OK_B, "OK_B"}});
 }
 
 void Show_About()

@@ -18,6 +18,8 @@ class TAbout_F : public QDialog {
 public:
     explicit TAbout_F(QWidget* parent = nullptr);
 
+private:
+    // Each control's object name is its name here, by which tests find it.
     QFrame* Panel1;
     QLabel* ProductName_L;
     QLabel* Version_L;

@@ -1,6 +1,7 @@
 #include "app/gui/U_Varnolt_File_Select.h"
 
 #include "platform/os_platform.h"
+#include "viewer/control_names.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,6 +77,15 @@ TFile_Select_F::TFile_Select_F(std::unique_ptr<T_Open_Dialog> open_dialog, QWidg
     connect(Button2, &QPushButton::clicked, this, [this] { Browse(Right_E); });
     connect(OK_B, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel_B, &QPushButton::clicked, this, &QDialog::reject);
+
+    Name_Controls({{Label1, "Label1"},
+                   {Left_E, "Left_E"},
+                   {Button1, "Button1"},
+                   {Label2, "Label2"},
+                   {Right_E, "Right_E"},
+                   {Button2, "Button2"},
+                   {OK_B, "OK_B"},
+                   {Cancel_B, "Cancel_B"}});
 }
 
 TFile_Select_F::~TFile_Select_F() = default;
@@ -88,6 +98,10 @@ void TFile_Select_F::Prefill(const std::string& left, const std::string& right)
     if (!right.empty())
         Right_E->setText(QString::fromStdString(right));
 }
+
+std::string TFile_Select_F::Left_Name() const { return Left_E->text().toStdString(); }
+
+std::string TFile_Select_F::Right_Name() const { return Right_E->text().toStdString(); }
 
 void TFile_Select_F::Edit_Change()
 {
@@ -108,7 +122,7 @@ bool Select_Files(std::string& left, std::string& right)
     dialog.Prefill(left, right);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    left = dialog.Left_E->text().toStdString();
-    right = dialog.Right_E->text().toStdString();
+    left = dialog.Left_Name();
+    right = dialog.Right_Name();
     return true;
 }

@@ -25,7 +25,15 @@ public:
     // Fills the fields from the command line: the right one only when the
     // left one is filled too.
     void Prefill(const std::string& left, const std::string& right);
+    // The names in the fields.
+    std::string Left_Name() const;
+    std::string Right_Name() const;
 
+private:
+    void Edit_Change();
+    void Browse(QLineEdit* edit);
+
+    // Each control's object name is its name here, by which tests find it.
     QLabel* Label1;
     QLineEdit* Left_E;
     QPushButton* Button1;
@@ -35,10 +43,6 @@ public:
     QPushButton* OK_B;
     QPushButton* Cancel_B;
     std::unique_ptr<T_Open_Dialog> OpenDialog1;
-
-private:
-    void Edit_Change();
-    void Browse(QLineEdit* edit);
 };
 
 // Asks for both files. True on OK, with both names set from the fields;

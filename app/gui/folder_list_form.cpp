@@ -3,6 +3,7 @@
 #include "pdf/document_exporters.h"
 #include "platform/os_platform.h"
 #include "app/pair_sequence.h"
+#include "viewer/control_names.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -100,6 +101,10 @@ T_Folder_List_F::T_Folder_List_F(std::string Old_Folder, std::string New_Folder,
     layout->addWidget(Files_L);
     layout->addWidget(Hint_L);
     setTabOrder(Files_L, Hide_Identical_C);
+    Name_Controls({{Files_L, "Files_L"},
+                   {Hide_Identical_C, "Hide_Identical_C"},
+                   {Progress_L, "Progress_L"},
+                   {Hint_L, "Hint_L"}});
     connect(Files_L, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* row) { Open_Row(row); });
     connect(Hide_Identical_C, &QCheckBox::toggled, this, [this] { Apply_Filter_To_All(); });

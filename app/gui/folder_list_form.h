@@ -32,11 +32,6 @@ public:
                     QWidget* parent = nullptr, unsigned Workers = Default_Workers());
     ~T_Folder_List_F() override;
 
-    QTreeWidget* Files_L = nullptr;
-    QCheckBox* Hide_Identical_C = nullptr;
-    QLabel* Progress_L = nullptr; // "Comparing 12 of 200 ...", then the summary
-    QLabel* Hint_L = nullptr;
-
     // Opens the comparison window of a row's pair, captioned with its path;
     // the row is current and selected again when the window is closed.
     void Open_Row(QTreeWidgetItem* Row);
@@ -55,6 +50,12 @@ private:
     // while it is measured, so that nothing vanishes under the cursor.
     void Apply_Filter(QTreeWidgetItem* Item, bool Keep_Current);
     void Apply_Filter_To_All();
+
+    // Each control's object name is its name here, by which tests find it.
+    QTreeWidget* Files_L = nullptr;
+    QCheckBox* Hide_Identical_C = nullptr;
+    QLabel* Progress_L = nullptr; // "Comparing 12 of 200 ...", then the summary
+    QLabel* Hint_L = nullptr;
 
     T_Folder_Comparison Comparison;
     T_Launch_Hooks Hooks_;

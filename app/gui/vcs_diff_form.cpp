@@ -41,36 +41,36 @@ TDiff_F::TDiff_F(const std::string& left, const std::string& left_caption, const
     setGeometry(0, 0, 400, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    View = new TView_diff_frame(
+    View_ = new TView_diff_frame(
         this, left, left_caption, right, right_caption, [this](QObject*) { close(); },
         converter_kind, paged_kind);
-    View->About_Handler = Show_About;
+    View_->About_Handler = Show_About;
     // A pair converted first opens in the background: what surrounds the
     // view is built once it is open, as it is at once for other pairs.
-    View->When_Opened([this, left, right] { Build_Around_View(left, right); });
+    View_->When_Opened([this, left, right] { Build_Around_View(left, right); });
 }
 
 void TDiff_F::Build_Around_View(const std::string& left, const std::string& right)
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    Add_Copy_Compared_Action(*View);
-    Add_Fit_When_Opened_Action(*View);
-    Fit_If_Chosen(View->Context());
-    Add_Page_Indicator(View->Context());
+    Add_Copy_Compared_Action(*View_);
+    Add_Fit_When_Opened_Action(*View_);
+    Fit_If_Chosen(View_->Context());
+    Add_Page_Indicator(View_->Context());
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Diff_Splitter"));
     splitter->setChildrenCollapsible(false);
-    splitter->addWidget(View);
-    Change_List = new T_Change_List(View->Context(), splitter);
-    splitter->addWidget(Change_List);
+    splitter->addWidget(View_);
+    Change_List_ = new T_Change_List(View_->Context(), splitter);
+    splitter->addWidget(Change_List_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    View->Add_To_Changes_Row(Change_List->Toggle_Action());
-    Remember_View_Settings(*View, View->Model(), *Change_List, *splitter);
+    View_->Add_To_Changes_Row(Change_List_->Toggle_Action());
+    Remember_View_Settings(*View_, View_->Model(), *Change_List_, *splitter);
     layout->addWidget(splitter);
     // The find bar spans the panes and the change list, under both.
-    if (View->Find_Bar())
-        layout->addWidget(View->Find_Bar());
+    if (View_->Find_Bar())
+        layout->addWidget(View_->Find_Bar());
     using T_Kind = T_Pair_Request::T_Kind;
     T_Diff_Menu_Hooks menu_hooks;
     menu_hooks.Quit = [this] { Quit_Program(); };
@@ -80,20 +80,20 @@ void TDiff_F::Build_Around_View(const std::string& left, const std::string& righ
     menu_hooks.Open_Recent = [this](const T_Recent_Pair& pair) {
         Request_Pair({T_Kind::Open, pair.Left.toStdString(), pair.Right.toStdString()});
     };
-    QMenuBar* menus = Build_Diff_Menu_Bar(this, View, menu_hooks);
+    QMenuBar* menus = Build_Diff_Menu_Bar(this, View_, menu_hooks);
     menus->setAccessibleName(QStringLiteral("Menu bar"));
     // The change list's toggle goes with the other views' commands.
     for (QAction* menu : menus->actions())
         if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QStringLiteral("View"))
-            menu->menu()->addAction(Change_List->Toggle_Action());
+            menu->menu()->addAction(Change_List_->Toggle_Action());
     layout->setMenuBar(menus);
-    Make_Diff_View_Accessible(View);
+    Make_Diff_View_Accessible(View_);
     // A drop is handled once the drag has ended: what it opens may ask
     // questions in a window of its own.
     new T_Pair_Drop_Target(
         this,
         [this](QPoint at) {
-            auto* base = View->findChild<QWidget*>(QStringLiteral("View_Image_Frame1"));
+            auto* base = View_->findChild<QWidget*>(QStringLiteral("View_Image_Frame1"));
             return base && base->isVisible() && base->rect().contains(base->mapFrom(this, at))
                        ? T_Drop_Side::Base
                        : T_Drop_Side::Modified;
@@ -109,24 +109,24 @@ void TDiff_F::Set_User_Pair(const std::string& Left, const std::string& Right)
 {
     User_Left = Left;
     User_Right = Right;
-    Show_Pane_File_Names(*View, Left, Right);
-    delete Change_Bar;
-    Change_Bar =
+    Show_Pane_File_Names(*View_, Left, Right);
+    delete Change_Bar_;
+    Change_Bar_ =
         new T_File_Change_Bar(this, QString::fromStdString(Left), QString::fromStdString(Right));
-    Change_Bar->On_Reload = [this] { Request_Pair({T_Pair_Request::T_Kind::Reload, {}, {}}); };
+    Change_Bar_->On_Reload = [this] { Request_Pair({T_Pair_Request::T_Kind::Reload, {}, {}}); };
     // Above the panes, under the menu bar.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(0, Change_Bar);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, Change_Bar_);
 }
 
 bool TDiff_F::Request_Pair(const T_Pair_Request& Request)
 {
-    if (View->Is_Running()) {
+    if (View_->Is_Running()) {
         Show_Msg("Please wait until the work in progress has finished, or cancel it, then try "
                  "again.");
         return false;
     }
     Next_Request = Request;
-    Reopen_State = Capture_Reopen_State(*this, *View);
+    Reopen_State = Capture_Reopen_State(*this, *View_);
     close();
     return true;
 }
@@ -170,17 +170,17 @@ void TDiff_F::Quit_Program()
 TDiff_F::~TDiff_F()
 {
     // The list reads the view; it goes first.
-    delete Change_List;
+    delete Change_List_;
 }
 
-QAction* TDiff_F::Change_List_Action() const { return Change_List->Toggle_Action(); }
+QAction* TDiff_F::Change_List_Action() const { return Change_List_->Toggle_Action(); }
 
 void TDiff_F::closeEvent(QCloseEvent* event)
 {
     // A converter run may be going: the view stops its child and, once the
     // run has reported, closes the window through its own close handler.
-    if (View && View->Is_Running()) {
-        View->Request_Close();
+    if (View_ && View_->Is_Running()) {
+        View_->Request_Close();
         event->ignore();
         return;
     }
@@ -194,8 +194,8 @@ void TDiff_F::closeEvent(QCloseEvent* event)
 void TDiff_F::reject()
 {
     // Escape and the title-bar button end up here: route them through close.
-    if (View && View->Is_Running()) {
-        View->Request_Close();
+    if (View_ && View_->Is_Running()) {
+        View_->Request_Close();
         return;
     }
     QDialog::reject();
@@ -240,9 +240,9 @@ bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
     TDiff_F window(left, left_caption, right, right_caption, converter_kind, paged_kind);
     // A pair converted first opens in the background, the window hidden
     // until it is open; the progress window offers Cancel meanwhile.
-    if (window.View->Opening()) {
+    if (window.View()->Opening()) {
         QEventLoop opening;
-        window.View->When_Opened([&opening] { opening.quit(); });
+        window.View()->When_Opened([&opening] { opening.quit(); });
         opening.exec();
     }
     if (Announced_Pair)
@@ -251,14 +251,14 @@ bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
     std::function<void()> up = std::exchange(Window_Up_Handler, {});
     // A window that failed leaves the place of the one before it to the
     // window that opens instead.
-    if (window.View->ViewMode() == T_View_Mode::None)
-        return window.View->Open_Stopped();
+    if (window.View()->ViewMode() == T_View_Mode::None)
+        return window.View()->Open_Stopped();
     if (Pending_State) {
         Restore_Placement(window, *Pending_State);
         // Other files keep only the window's place.
         using T_Kind = T_Pair_Request::T_Kind;
         if (Pending_Kind == T_Kind::Reload || Pending_Kind == T_Kind::Swap)
-            Restore_View(*window.View, *Pending_State, Pending_Kind == T_Kind::Swap);
+            Restore_View(*window.View(), *Pending_State, Pending_Kind == T_Kind::Swap);
         Pending_State.reset();
     } else {
         // Without a window manager nothing maximizes the window; covering
@@ -270,7 +270,7 @@ bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
     if (up)
         QTimer::singleShot(0, &window, up);
     window.exec();
-    Last_Version_Unread = window.View->Version_Unread();
+    Last_Version_Unread = window.View()->Version_Unread();
     Pending_Request = window.Next_Request;
     if (Pending_Request.Kind != T_Pair_Request::T_Kind::None) {
         Pending_State = window.Reopen_State;

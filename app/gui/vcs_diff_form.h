@@ -26,10 +26,12 @@ public:
 
     ~TDiff_F() override;
 
-    TView_diff_frame* View = nullptr;
+    // The diff view the window holds.
+    TView_diff_frame* View() const { return View_; }
     // The change list beside the view, in a splitter: the window is a
-    // dialog (it runs modally), which has no dock areas.
-    T_Change_List* Change_List = nullptr;
+    // dialog (it runs modally), which has no dock areas. Null until the
+    // view's pair is open.
+    T_Change_List* Change_List() const { return Change_List_; }
     // The checkable action that shows and hides the change list.
     QAction* Change_List_Action() const;
     // Ends the program once the window has closed after Quit; by default it
@@ -43,7 +45,7 @@ public:
     // kept when one file is dropped. By default the files shown.
     void Set_User_Pair(const std::string& Left, const std::string& Right);
     // The bar that says a file changed on disk; hidden until one does.
-    T_File_Change_Bar* Change_Bar = nullptr;
+    T_File_Change_Bar* Change_Bar() const { return Change_Bar_; }
     // Closes the window asking for Request to be opened next; while work
     // runs it says so and returns false instead.
     bool Request_Pair(const T_Pair_Request& Request);
@@ -66,6 +68,9 @@ private:
     // pair is open (or failed to open).
     void Build_Around_View(const std::string& Left, const std::string& Right);
 
+    TView_diff_frame* View_ = nullptr;
+    T_Change_List* Change_List_ = nullptr;
+    T_File_Change_Bar* Change_Bar_ = nullptr;
     bool Quitting = false;
     std::string User_Left;
     std::string User_Right;

@@ -37,8 +37,8 @@ bool Shown_Page_Kept(const TView_diff_frame& frame, T_Side side)
 Names Tab_Texts(TDiff_Pagelist_Frame* tabs)
 {
     Names texts;
-    for (int i = 0; i < tabs->TabControl1->count(); ++i)
-        texts.push_back(tabs->TabControl1->tabText(i).toStdString());
+    for (int i = 0; i < tabs->Tab_Bar()->count(); ++i)
+        texts.push_back(tabs->Tab_Bar()->tabText(i).toStdString());
     return texts;
 }
 
@@ -166,7 +166,7 @@ TEST_F(Office_Paged_Diff, TheWindowPairsARenamedPageByWhatItShows)
     const T_Content_Pairing& pairing = *frame->Session().Content_Pairing();
     EXPECT_EQ(pairing.Pairs.Left_To_Right, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(pairing.Left, (std::vector<T_Page_Match>(3, T_Page_Match::Same)));
-    T_Page_Tab_Bar* left = test::Find_Tabs(*frame, "LeftTabs")->TabControl1;
+    T_Page_Tab_Bar* left = test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar();
     EXPECT_EQ(left->tabToolTip(0).toStdString(),
               "The same as page \"Ground floor\" of the modified version");
 

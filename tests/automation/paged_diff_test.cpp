@@ -45,8 +45,8 @@ protected:
     static std::vector<std::string> Tab_Texts(TDiff_Pagelist_Frame* tabs)
     {
         std::vector<std::string> texts;
-        for (int i = 0; i < tabs->TabControl1->count(); ++i)
-            texts.push_back(tabs->TabControl1->tabText(i).toStdString());
+        for (int i = 0; i < tabs->Tab_Bar()->count(); ++i)
+            texts.push_back(tabs->Tab_Bar()->tabText(i).toStdString());
         return texts;
     }
 
@@ -54,7 +54,7 @@ protected:
     // switch started to report: the tabs are usable again then.
     static void Click_Tab(TDiff_Pagelist_Frame* tabs, int index)
     {
-        tabs->TabControl1->setCurrentIndex(index);
+        tabs->Tab_Bar()->setCurrentIndex(index);
         EXPECT_TRUE(QTest::qWaitFor([tabs] { return tabs->isEnabled(); }, 30000));
         for (QWidget* up = tabs; up; up = up->parentWidget())
             if (auto* view = dynamic_cast<TView_diff_frame*>(up))
@@ -201,7 +201,7 @@ TEST_F(Paged_Diff, ASyncedPageSwitchDrawsEachSideOnceAndComparesOnce)
     // The panes show the pictures the model holds, not pictures read back.
     for (auto [side, name] : {std::pair{T_Side::Left, "View_Image_Frame1"},
                               std::pair{T_Side::Right, "View_Image_Frame2"}})
-        EXPECT_EQ(test::Find_Pane(*frame, name)->Image1->Picture().cacheKey(),
+        EXPECT_EQ(test::Find_Pane(*frame, name)->Picture_Control()->Picture().cacheKey(),
                   frame->Model().Picture(side).Image.cacheKey())
             << name;
     EXPECT_TRUE(messages.Messages.empty()) << Messages();

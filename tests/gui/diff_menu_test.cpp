@@ -99,7 +99,7 @@ TEST_F(Diff_Menus, EveryToolbarActionHasAnEntryThatFollowsItsState)
 {
     for (const char* name : Toolbar_Actions) {
         SCOPED_TRACE(name);
-        QAction* source = test::Find_Action(*window->View, name);
+        QAction* source = test::Find_Action(*window->View(), name);
         QAction* entry = Entry((std::string("Menu_") + name).c_str());
         EXPECT_EQ(entry->isEnabled(), source->isEnabled());
         EXPECT_EQ(entry->isChecked(), source->isChecked());
@@ -110,11 +110,11 @@ TEST_F(Diff_Menus, EveryToolbarActionHasAnEntryThatFollowsItsState)
         EXPECT_EQ(entry->isEnabled(), enabled);
     }
     // The check boxes of the changes row too, disabled with their row.
-    auto* show_changes = test::Find<QCheckBox>(*window->View, "Show_Changes_C");
+    auto* show_changes = test::Find<QCheckBox>(*window->View(), "Show_Changes_C");
     QAction* entry = Entry("Menu_Show_Changes_C");
-    test::Find<QToolBar>(*window->View, "ToolBar3")->setEnabled(false);
+    test::Find<QToolBar>(*window->View(), "ToolBar3")->setEnabled(false);
     EXPECT_FALSE(entry->isEnabled());
-    test::Find<QToolBar>(*window->View, "ToolBar3")->setEnabled(true);
+    test::Find<QToolBar>(*window->View(), "ToolBar3")->setEnabled(true);
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();
     EXPECT_TRUE(show_changes->isChecked());
@@ -125,7 +125,7 @@ TEST_F(Diff_Menus, EveryToolbarActionHasAnEntryThatFollowsItsState)
 
 TEST_F(Diff_Menus, EntriesRunWhatTheirButtonsRun)
 {
-    TView_diff_frame& view = *window->View;
+    TView_diff_frame& view = *window->View();
     const double before = view.Current_Scale();
     Entry("Menu_Zoom_In_A")->trigger();
     EXPECT_GT(view.Current_Scale(), before);
@@ -166,15 +166,15 @@ TEST_F(Diff_Menus, KeysFireOnceAndCloseOrQuitTheWindow)
         EXPECT_EQ(count, 1) << key.toStdString() << " is registered " << count << " times";
 
     // A key the view had before the menu still works beside it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->View->Differences() != nullptr; }, 10000));
-    QWidget* pane = test::Find_Pane(*window->View, "View_Image_Frame1")->ScrollBox1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->View()->Differences() != nullptr; }, 10000));
+    QWidget* pane = test::Find_Pane(*window->View(), "View_Image_Frame1")->Scroll_Box();
     pane->setFocus();
     QTest::keyClick(pane, Qt::Key_F8);
-    EXPECT_EQ(window->View->Current_Change(), 0);
+    EXPECT_EQ(window->View()->Current_Change(), 0);
     QTest::keyClick(pane, Qt::Key_N);
-    EXPECT_EQ(window->View->Current_Change(), 1);
+    EXPECT_EQ(window->View()->Current_Change(), 1);
     QTest::keyClick(pane, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(window->View->Current_Scale(), 1.0);
+    EXPECT_DOUBLE_EQ(window->View()->Current_Scale(), 1.0);
 
     int quits = 0;
     window->On_Quit = [&] { ++quits; };
@@ -220,7 +220,7 @@ TEST_F(Diff_Menus, TabReachesEveryToolbarButtonAndControlsHaveNames)
 {
     std::set<QWidget*> reachable;
     for (const char* row : {"ToolBar1", "ToolBar2", "ToolBar3"}) {
-        auto* bar = test::Find<QToolBar>(*window->View, row);
+        auto* bar = test::Find<QToolBar>(*window->View(), row);
         for (QAction* action : bar->actions()) {
             QWidget* control = bar->widgetForAction(action);
             if (!action->isSeparator() && control && control->isEnabled() && control->isVisible())
@@ -228,9 +228,9 @@ TEST_F(Diff_Menus, TabReachesEveryToolbarButtonAndControlsHaveNames)
         }
     }
     ASSERT_GT(reachable.size(), 15u);
-    test::Find_Action(*window->View, "Fit_A");
-    QWidget* start = test::Find<QToolBar>(*window->View, "ToolBar1")
-                         ->widgetForAction(test::Find_Action(*window->View, "Fit_A"));
+    test::Find_Action(*window->View(), "Fit_A");
+    QWidget* start = test::Find<QToolBar>(*window->View(), "ToolBar1")
+                         ->widgetForAction(test::Find_Action(*window->View(), "Fit_A"));
     start->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), start);
     // Once around the window, counting the panes and the status line.
@@ -253,7 +253,7 @@ TEST_F(Diff_Menus, TabReachesEveryToolbarButtonAndControlsHaveNames)
         {"View_Image_Frame2", "Modified version pane"},
         {"View_Image_Frame3", "Compared image pane"}};
     for (const auto& [object, name] : names)
-        EXPECT_EQ(test::Find<QWidget>(*window->View, object)->accessibleName(),
+        EXPECT_EQ(test::Find<QWidget>(*window->View(), object)->accessibleName(),
                   QString::fromLatin1(name))
             << object;
 }
@@ -278,7 +278,7 @@ TEST_F(Diff_Menus, CtrlFOpensTheFindBarWhoseEscapeLeavesTheWindowOpen)
 {
     QAction* entry = Entry("Menu_Find_A");
     EXPECT_TRUE(entry->text().startsWith(QStringLiteral("Find...")));
-    auto* pane = test::Find_Pane(*window->View, "View_Image_Frame1")->ScrollBox1;
+    auto* pane = test::Find_Pane(*window->View(), "View_Image_Frame1")->Scroll_Box();
     pane->setFocus();
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     auto* field = test::Find<QLineEdit>(*window, "Find_E");

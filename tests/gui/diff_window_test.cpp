@@ -52,7 +52,7 @@ TEST_F(Diff_Window, IsADiffWindowThatCannotShrinkBelowItsMinimum)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Diff"));
     EXPECT_EQ(window.minimumSize(), QSize(400, 200));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(window.View->ViewMode(), T_View_Mode::Actual_Size);
+    EXPECT_EQ(window.View()->ViewMode(), T_View_Mode::Actual_Size);
 }
 
 TEST_F(Diff_Window, AViewThatFailsToOpenIsNeverShown)
@@ -79,17 +79,17 @@ TEST_F(Diff_Window, ClosingWhileTheConverterRunsStopsItAndThenCloses)
     Set_Converter_Path(slow);
     QElapsedTimer clock;
     clock.start();
-    test::Find_Action(*window.View, "Compare_A")->trigger();
+    test::Find_Action(*window.View(), "Compare_A")->trigger();
     // The title-bar close arrives while the comparison waits for the child:
     // the window stays until the stopped run has reported, then goes.
     QTest::qWait(300);
-    ASSERT_TRUE(window.View->Is_Running());
+    ASSERT_TRUE(window.View()->Is_Running());
     window.close();
     EXPECT_TRUE(window.isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_FALSE(window.View->Is_Running());
-    EXPECT_FALSE(window.View->Compared_Shown());
+    EXPECT_FALSE(window.View()->Is_Running());
+    EXPECT_FALSE(window.View()->Compared_Shown());
     EXPECT_TRUE(messages.Messages.empty());
 }
 
@@ -126,13 +126,13 @@ TEST_F(Diff_Window, CancelStopsAComparisonAndLeavesTheWindowUsable)
     Cancel_When_Shown(&window, activity);
     QElapsedTimer clock;
     clock.start();
-    test::Find_Action(*window.View, "Compare_A")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.View->Is_Running(); }, 10000));
+    test::Find_Action(*window.View(), "Compare_A")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.View()->Is_Running(); }, 10000));
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(activity, QStringLiteral("Comparing..."));
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.View->Compared_Shown());
-    EXPECT_TRUE(test::Find_Action(*window.View, "Compare_A")->isEnabled());
+    EXPECT_FALSE(window.View()->Compared_Shown());
+    EXPECT_TRUE(test::Find_Action(*window.View(), "Compare_A")->isEnabled());
     EXPECT_TRUE(messages.Messages.empty());
 }
 
@@ -165,7 +165,7 @@ TEST_F(Diff_Window, EscapeInTheShaveFieldAbandonsTheEditAndKeepsTheWindow)
     TDiff_F window(dir / "a.png", "Base version", dir / "b.png", "", T_Converter_Kind::None,
                    T_Paged_Kind::None);
     window.show();
-    QSpinBox* shave = test::Find<QSpinBox>(*window.View, "Shave_E");
+    QSpinBox* shave = test::Find<QSpinBox>(*window.View(), "Shave_E");
     shave->setFocus();
     shave->selectAll();
     QTest::keyClicks(shave, QStringLiteral("7"));
@@ -173,10 +173,11 @@ TEST_F(Diff_Window, EscapeInTheShaveFieldAbandonsTheEditAndKeepsTheWindow)
     QTest::keyClick(shave, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(shave->text(), QStringLiteral("15"));
-    EXPECT_EQ(window.View->Shave_Value(), 15);
+    EXPECT_EQ(window.View()->Shave_Value(), 15);
 
     // Elsewhere Escape still closes the window.
-    QTest::keyClick(test::Find_Pane(*window.View, "View_Image_Frame1")->ScrollBox1, Qt::Key_Escape);
+    QTest::keyClick(test::Find_Pane(*window.View(), "View_Image_Frame1")->Scroll_Box(),
+                    Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
 
@@ -203,16 +204,16 @@ TEST_F(Diff_Window, TheChangeListOpensBesideTheViewAndItsActionHidesAndShowsIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QAction* toggle = window.Change_List_Action();
     EXPECT_EQ(toggle->text(), QStringLiteral("Change list"));
-    EXPECT_TRUE(test::Find<QToolBar>(*window.View, "ToolBar3")->actions().contains(toggle));
+    EXPECT_TRUE(test::Find<QToolBar>(*window.View(), "ToolBar3")->actions().contains(toggle));
     // The pair differs in one pixel: the list opens with its one row.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Change_List->isVisible(); }, 10000));
-    EXPECT_EQ(window.Change_List->Rows()->topLevelItemCount(), 1);
-    EXPECT_EQ(window.Change_List->Rows()->accessibleName(), QStringLiteral("Change list"));
-    EXPECT_GT(window.Change_List->x(), window.View->x());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Change_List()->isVisible(); }, 10000));
+    EXPECT_EQ(window.Change_List()->Rows()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.Change_List()->Rows()->accessibleName(), QStringLiteral("Change list"));
+    EXPECT_GT(window.Change_List()->x(), window.View()->x());
     toggle->trigger();
-    EXPECT_FALSE(window.Change_List->isVisible());
+    EXPECT_FALSE(window.Change_List()->isVisible());
     toggle->trigger();
-    EXPECT_TRUE(window.Change_List->isVisible());
+    EXPECT_TRUE(window.Change_List()->isVisible());
 }
 
 TEST_F(Diff_Window, AVersionThatCannotBeReadIsNamedAsTheClientNamedItAndCounts)

@@ -1,4 +1,5 @@
 #include "app/gui/U_Varnolt_File_Select.h"
+#include "tests/named_controls.h"
 #include "tests/test_support.h"
 
 #include <QApplication>
@@ -36,12 +37,16 @@ TEST(FileSelect, HasTheCaptionsAndTabOrder)
 {
     TFile_Select_F form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Varnolt - select files"));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("Select left (base) file"));
-    EXPECT_EQ(form.Label2->text(), QStringLiteral("Select right (modified) file"));
-    EXPECT_EQ(form.Button1->text(), QStringLiteral("..."));
-    EXPECT_TRUE(form.OK_B->isDefault());
-    QWidget* expected[] = {form.Left_E,  form.Button1, form.Right_E,
-                           form.Button2, form.OK_B,    form.Cancel_B};
+    EXPECT_EQ(test::Find<QLabel>(form, "Label1")->text(),
+              QStringLiteral("Select left (base) file"));
+    EXPECT_EQ(test::Find<QLabel>(form, "Label2")->text(),
+              QStringLiteral("Select right (modified) file"));
+    EXPECT_EQ(test::Find<QPushButton>(form, "Button1")->text(), QStringLiteral("..."));
+    EXPECT_TRUE(test::Find<QPushButton>(form, "OK_B")->isDefault());
+    QWidget* expected[] = {
+        test::Find<QLineEdit>(form, "Left_E"),  test::Find<QPushButton>(form, "Button1"),
+        test::Find<QLineEdit>(form, "Right_E"), test::Find<QPushButton>(form, "Button2"),
+        test::Find<QPushButton>(form, "OK_B"),  test::Find<QPushButton>(form, "Cancel_B")};
     // The next widget that Tab reaches: labels sit in the chain but take no focus.
     auto next_tab_stop = [](QWidget* w) {
         do
@@ -61,23 +66,23 @@ TEST(FileSelect, EnablesOkOnlyForTwoExistingFiles)
 
     TFile_Select_F empty;
     empty.Prefill("", "");
-    EXPECT_TRUE(empty.OK_B->isEnabled()); // nothing checked yet
+    EXPECT_TRUE(test::Find<QPushButton>(empty, "OK_B")->isEnabled()); // nothing checked yet
 
     TFile_Select_F one;
     one.Prefill(dir / "a.png", "");
-    EXPECT_EQ(one.Left_E->text(), Q(dir / "a.png"));
-    EXPECT_FALSE(one.OK_B->isEnabled());
-    one.Right_E->setText(Q(dir / "b.png"));
-    EXPECT_TRUE(one.OK_B->isEnabled());
-    one.Right_E->setText(Q(dir.Str())); // a folder is not a file
-    EXPECT_FALSE(one.OK_B->isEnabled());
-    QTest::keyClicks(one.Right_E, QStringLiteral("/b.png"));
-    EXPECT_TRUE(one.OK_B->isEnabled());
+    EXPECT_EQ(test::Find<QLineEdit>(one, "Left_E")->text(), Q(dir / "a.png"));
+    EXPECT_FALSE(test::Find<QPushButton>(one, "OK_B")->isEnabled());
+    test::Find<QLineEdit>(one, "Right_E")->setText(Q(dir / "b.png"));
+    EXPECT_TRUE(test::Find<QPushButton>(one, "OK_B")->isEnabled());
+    test::Find<QLineEdit>(one, "Right_E")->setText(Q(dir.Str())); // a folder is not a file
+    EXPECT_FALSE(test::Find<QPushButton>(one, "OK_B")->isEnabled());
+    QTest::keyClicks(test::Find<QLineEdit>(one, "Right_E"), QStringLiteral("/b.png"));
+    EXPECT_TRUE(test::Find<QPushButton>(one, "OK_B")->isEnabled());
 
     // The right name alone is not taken: the left one must come first.
     TFile_Select_F right_only;
     right_only.Prefill("", dir / "b.png");
-    EXPECT_TRUE(right_only.Right_E->text().isEmpty());
+    EXPECT_TRUE(test::Find<QLineEdit>(right_only, "Right_E")->text().isEmpty());
 }
 
 TEST(FileSelect, BrowseButtonsShareOneDialog)
@@ -87,19 +92,19 @@ TEST(FileSelect, BrowseButtonsShareOneDialog)
     TFile_Select_F form(std::move(owned));
     dialog->Answers = {QStringLiteral("/x/left.png"), QStringLiteral("/x/right.png")};
 
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    EXPECT_EQ(form.Left_E->text(), QStringLiteral("/x/left.png"));
+    QTest::mouseClick(test::Find<QPushButton>(form, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(test::Find<QLineEdit>(form, "Left_E")->text(), QStringLiteral("/x/left.png"));
     // The right field is empty, so the dialog starts with the last name.
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
-    EXPECT_EQ(form.Right_E->text(), QStringLiteral("/x/right.png"));
+    QTest::mouseClick(test::Find<QPushButton>(form, "Button2"), Qt::LeftButton);
+    EXPECT_EQ(test::Find<QLineEdit>(form, "Right_E")->text(), QStringLiteral("/x/right.png"));
     ASSERT_EQ(dialog->Presets.size(), 2u);
     EXPECT_EQ(dialog->Presets[1], QStringLiteral("/x/left.png"));
 
     // A filled field presets the dialog; cancelling it changes nothing.
-    form.Left_E->setText(QStringLiteral("/y/typed.png"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    test::Find<QLineEdit>(form, "Left_E")->setText(QStringLiteral("/y/typed.png"));
+    QTest::mouseClick(test::Find<QPushButton>(form, "Button1"), Qt::LeftButton);
     EXPECT_EQ(dialog->Presets.back(), QStringLiteral("/y/typed.png"));
-    EXPECT_EQ(form.Left_E->text(), QStringLiteral("/y/typed.png"));
+    EXPECT_EQ(test::Find<QLineEdit>(form, "Left_E")->text(), QStringLiteral("/y/typed.png"));
 }
 
 namespace {
@@ -111,9 +116,9 @@ void Press_Later(const char* which)
         auto* form = dynamic_cast<TFile_Select_F*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         if (std::string(which) == "ok")
-            form->OK_B->click();
+            test::Find<QPushButton>(*form, "OK_B")->click();
         else
-            form->Cancel_B->click();
+            test::Find<QPushButton>(*form, "Cancel_B")->click();
     });
 }
 

@@ -55,9 +55,9 @@ TEST_F(Fit_When_Opened, PdfPagesOpenFittedUntilTheUserTurnsItOff)
 {
     {
         auto window = Open_Pdf();
-        ASSERT_EQ(window->View->ViewMode(), T_View_Mode::Fit);
-        EXPECT_TRUE(test::Find_Action(*window->View, "Fit_A")->isChecked());
-        QAction* choice = test::Find_Action(*window->View, "Fit_When_Opened_A");
+        ASSERT_EQ(window->View()->ViewMode(), T_View_Mode::Fit);
+        EXPECT_TRUE(test::Find_Action(*window->View(), "Fit_A")->isChecked());
+        QAction* choice = test::Find_Action(*window->View(), "Fit_When_Opened_A");
         EXPECT_EQ(choice->text(), QStringLiteral("Fit pages when opened"));
         ASSERT_TRUE(choice->isChecked());
         choice->trigger();
@@ -65,9 +65,9 @@ TEST_F(Fit_When_Opened, PdfPagesOpenFittedUntilTheUserTurnsItOff)
     EXPECT_FALSE(Fit_Pages_When_Opened());
     // The next pair opens at 100 %, and the box shows the stored choice.
     auto window = Open_Pdf();
-    EXPECT_EQ(window->View->ViewMode(), T_View_Mode::Actual_Size);
-    EXPECT_FALSE(test::Find_Action(*window->View, "Fit_When_Opened_A")->isChecked());
-    EXPECT_FALSE(test::Find_Action(*window->View, "Fit_A")->isChecked());
+    EXPECT_EQ(window->View()->ViewMode(), T_View_Mode::Actual_Size);
+    EXPECT_FALSE(test::Find_Action(*window->View(), "Fit_When_Opened_A")->isChecked());
+    EXPECT_FALSE(test::Find_Action(*window->View(), "Fit_A")->isChecked());
 }
 #endif
 
@@ -75,7 +75,7 @@ TEST_F(Fit_When_Opened, PicturesOpenAtActualSizeWhateverTheChoice)
 {
     Set_Fit_Pages_When_Opened(true);
     auto window = Open_Png();
-    EXPECT_EQ(window->View->ViewMode(), T_View_Mode::Actual_Size);
-    EXPECT_FALSE(test::Find_Action(*window->View, "Fit_A")->isChecked());
-    EXPECT_TRUE(test::Find_Action(*window->View, "Fit_When_Opened_A")->isChecked());
+    EXPECT_EQ(window->View()->ViewMode(), T_View_Mode::Actual_Size);
+    EXPECT_FALSE(test::Find_Action(*window->View(), "Fit_A")->isChecked());
+    EXPECT_TRUE(test::Find_Action(*window->View(), "Fit_When_Opened_A")->isChecked());
 }

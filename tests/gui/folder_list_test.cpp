@@ -2,6 +2,7 @@
 // the real pair pipeline: its columns, the hidden identical pairs, numeric
 // sorting, the summary, and opening rows through the launcher.
 #include "tests/app/launch_record.h"
+#include "tests/named_controls.h"
 #include "tests/headless/headless_fixture.h"
 #include "app/gui/folder_list_form.h"
 #include "platform/os_platform.h"
@@ -63,10 +64,13 @@ protected:
     static std::vector<std::string> Visible_Paths(const F& List)
     {
         std::vector<std::string> paths;
-        for (int row = 0; row < List.Files_L->topLevelItemCount(); ++row)
-            if (!List.Files_L->topLevelItem(row)->isHidden())
-                paths.push_back(
-                    List.Files_L->topLevelItem(row)->text(F::Path_Column).toStdString());
+        for (int row = 0; row < test::Find<QTreeWidget>(List, "Files_L")->topLevelItemCount();
+             ++row)
+            if (!test::Find<QTreeWidget>(List, "Files_L")->topLevelItem(row)->isHidden())
+                paths.push_back(test::Find<QTreeWidget>(List, "Files_L")
+                                    ->topLevelItem(row)
+                                    ->text(F::Path_Column)
+                                    .toStdString());
         return paths;
     }
 
@@ -89,28 +93,28 @@ TEST_F(Folder_List, ShowsEachFilesVerdictAndMeasureHidesIdenticalPairsAndSortsNu
     // Compared by bytes: no pixel columns.
     EXPECT_EQ(Cells(*list, "notes.txt"),
               (std::vector<std::string>{"notes.txt", "changed", "", "", ""}));
-    EXPECT_EQ(list->Progress_L->text(),
+    EXPECT_EQ(test::Find<QLabel>(*list, "Progress_L")->text(),
               QStringLiteral("7 files: 4 changed, 1 added, 1 removed, 1 identical"));
-    EXPECT_EQ(list->Hint_L->text(),
+    EXPECT_EQ(test::Find<QLabel>(*list, "Hint_L")->text(),
               QStringLiteral("Enter or double-click opens a file's comparison."));
 
-    ASSERT_TRUE(list->Hide_Identical_C->isChecked());
+    ASSERT_TRUE(test::Find<QCheckBox>(*list, "Hide_Identical_C")->isChecked());
     EXPECT_EQ(Visible_Paths(*list),
               (std::vector<std::string>{"added.png", "big.png", "notes.txt", "plan.png",
                                         "removed.png", "small.png"}));
-    list->Hide_Identical_C->setChecked(false);
+    test::Find<QCheckBox>(*list, "Hide_Identical_C")->setChecked(false);
     EXPECT_EQ(Cells(*list, "same.png"),
               (std::vector<std::string>{"same.png", "identical", "0", "0.00 %", "0"}));
     EXPECT_FALSE(list->Item_Of("same.png")->isHidden());
-    list->Hide_Identical_C->setChecked(true);
+    test::Find<QCheckBox>(*list, "Hide_Identical_C")->setChecked(true);
     EXPECT_TRUE(list->Item_Of("same.png")->isHidden());
 
     // The changed pixels sort as numbers (as text "2,000" would come first).
-    QHeaderView* header = list->Files_L->header();
+    QHeaderView* header = test::Find<QTreeWidget>(*list, "Files_L")->header();
     QTest::mouseClick(
         header->viewport(), Qt::LeftButton, {},
         {header->sectionViewportPosition(F::Pixels_Column) + 10, header->height() / 2});
-    ASSERT_EQ(list->Files_L->sortColumn(), int(F::Pixels_Column));
+    ASSERT_EQ(test::Find<QTreeWidget>(*list, "Files_L")->sortColumn(), int(F::Pixels_Column));
     std::vector<std::string> measured;
     for (const std::string& path : Visible_Paths(*list))
         if (!list->Item_Of(path)->text(F::Pixels_Column).isEmpty())
@@ -131,7 +135,7 @@ TEST_F(Folder_List, OpensAnyRowCaptionedWithItsPathAndReturnsToThatRow)
     // While the window is open the list goes on (rows measured, sorted):
     // the cursor is elsewhere when it closes.
     hooks.Show_Diff_Form = [&, record_form = hooks.Show_Diff_Form](auto&&... arguments) {
-        shown->Files_L->setCurrentItem(shown->Item_Of("plan.png"));
+        test::Find<QTreeWidget>(*shown, "Files_L")->setCurrentItem(shown->Item_Of("plan.png"));
         return record_form(arguments...);
     };
     const std::unique_ptr<F> list = Measured_List(hooks);
@@ -140,14 +144,14 @@ TEST_F(Folder_List, OpensAnyRowCaptionedWithItsPathAndReturnsToThatRow)
 
     // At start the list has the keys, on its first row.
     QTreeWidgetItem* added = list->Item_Of("added.png");
-    EXPECT_EQ(list->focusWidget(), list->Files_L);
-    ASSERT_EQ(list->Files_L->currentItem(), added);
-    list->Files_L->clearSelection();
-    QTest::keyClick(list->Files_L, Qt::Key_Return);
+    EXPECT_EQ(list->focusWidget(), test::Find<QTreeWidget>(*list, "Files_L"));
+    ASSERT_EQ(test::Find<QTreeWidget>(*list, "Files_L")->currentItem(), added);
+    test::Find<QTreeWidget>(*list, "Files_L")->clearSelection();
+    QTest::keyClick(test::Find<QTreeWidget>(*list, "Files_L"), Qt::Key_Return);
     ASSERT_EQ(record.Calls, (std::vector<std::string>{"diff:added.png (old)|added.png (new)"}));
     EXPECT_EQ(record.Left, os::Null_Device());
     EXPECT_EQ(fs::path(record.Right), fs::path(dir / "new/added.png"));
-    EXPECT_EQ(list->Files_L->currentItem(), added);
+    EXPECT_EQ(test::Find<QTreeWidget>(*list, "Files_L")->currentItem(), added);
     EXPECT_TRUE(added->isSelected());
 
     list->Open_Row(list->Item_Of("removed.png"));
@@ -155,10 +159,10 @@ TEST_F(Folder_List, OpensAnyRowCaptionedWithItsPathAndReturnsToThatRow)
     EXPECT_EQ(fs::path(record.Left), fs::path(dir / "old/removed.png"));
     EXPECT_EQ(record.Right, os::Null_Device());
     // An identical pair opens too, in the usual window.
-    list->Hide_Identical_C->setChecked(false);
+    test::Find<QCheckBox>(*list, "Hide_Identical_C")->setChecked(false);
     list->Open_Row(list->Item_Of("same.png"));
     EXPECT_EQ(record.Calls.back(), "diff:same.png (old)|same.png (new)");
     EXPECT_EQ(fs::path(record.Right), fs::path(dir / "new/same.png"));
-    EXPECT_EQ(list->Files_L->currentItem(), list->Item_Of("same.png"));
+    EXPECT_EQ(test::Find<QTreeWidget>(*list, "Files_L")->currentItem(), list->Item_Of("same.png"));
     EXPECT_TRUE(messages.Messages.empty());
 }

@@ -2,6 +2,7 @@
 // reading the files again, dropping files. Real windows, opened one after
 // another by the launcher's sequence as the program does.
 #include "tests/diff_view_support.h"
+#include "tests/named_controls.h"
 #include "viewer/file_change_bar.h"
 #include "app/gui/pair_drop.h"
 #include "app/pair_sequence.h"
@@ -63,15 +64,15 @@ private:
     {
         auto* window = dynamic_cast<TDiff_F*>(QApplication::activeModalWidget());
         if (!window || !window->isVisible() || window->property("scripted").toBool() ||
-            !window->View->Differences())
+            !window->View()->Differences())
             return;
         window->setProperty("scripted", true);
-        TView_diff_frame& view = *window->View;
+        TView_diff_frame& view = *window->View();
         TView_Image_Frame* left = test::Find_Pane(view, "View_Image_Frame1");
         TView_Image_Frame* right = test::Find_Pane(view, "View_Image_Frame2");
         auto* left_name = left->findChild<QLabel*>(QStringLiteral("Pane_File_Name"));
         auto* right_name = right->findChild<QLabel*>(QStringLiteral("Pane_File_Name"));
-        Seen.push_back({view.Session().LeftFile, left->Caption_E->text(), right->Caption_E->text(),
+        Seen.push_back({view.Session().LeftFile, left->Caption(), right->Caption(),
                         left_name ? left_name->text() : QString(),
                         right_name ? right_name->text() : QString(),
                         left_name ? left_name->toolTip() : QString(), left->Picture_Width(),
@@ -118,7 +119,7 @@ void Drop(TDiff_F& window, const QStringList& names, QPoint at)
 
 QPoint Centre_Of(TDiff_F& window, const char* pane)
 {
-    QWidget* widget = test::Find_Pane(*window.View, pane);
+    QWidget* widget = test::Find_Pane(*window.View(), pane);
     return widget->mapTo(&window, widget->rect().center());
 }
 
@@ -185,13 +186,13 @@ TEST_F(Diff_Window_Pairs, SwapSidesExchangesCaptionsPicturesAndDifferencesAndTwi
 TEST_F(Diff_Window_Pairs, AFileChangedOnDiskShowsTheBarAndReloadShowsItAsItIsNow)
 {
     Window_Script script({[&](TDiff_F& window) {
-        EXPECT_FALSE(window.Change_Bar->isVisible());
+        EXPECT_FALSE(window.Change_Bar()->isVisible());
         // Now the same picture as the base: no change left.
         Write_Picture(dir / "b.png", 120, {{10, 10}});
-        ASSERT_TRUE(test::Wait_For([&] { return window.Change_Bar->isVisible(); }));
-        EXPECT_EQ(window.Change_Bar->Message_L->text(),
+        ASSERT_TRUE(test::Wait_For([&] { return window.Change_Bar()->isVisible(); }));
+        EXPECT_EQ(test::Find<QLabel>(*window.Change_Bar(), "File_Change_L")->text(),
                   QStringLiteral("The modified file changed on disk."));
-        window.Change_Bar->Reload_B->click();
+        test::Find<QPushButton>(*window.Change_Bar(), "File_Change_Reload_B")->click();
     }});
     Run_Diff_Sequence(dir / "a.png", dir / "b.png", hooks);
     ASSERT_EQ(script.Seen.size(), 2u);
@@ -294,8 +295,8 @@ TEST_F(Diff_Window_Pairs, OpenPairAsksForTheFilesStartingFromThePairShown)
         QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
         auto* dialog = dynamic_cast<TFile_Select_F*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        offered_left = dialog->Left_E->text();
-        offered_right = dialog->Right_E->text();
+        offered_left = test::Find<QLineEdit>(*dialog, "Left_E")->text();
+        offered_right = test::Find<QLineEdit>(*dialog, "Right_E")->text();
         dialog->reject();
     });
     open->trigger();
@@ -308,8 +309,8 @@ TEST_F(Diff_Window_Pairs, OpenPairAsksForTheFilesStartingFromThePairShown)
         QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000);
         auto* dialog = dynamic_cast<TFile_Select_F*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->Right_E->setText(Name("c.png"));
-        dialog->OK_B->click();
+        test::Find<QLineEdit>(*dialog, "Right_E")->setText(Name("c.png"));
+        test::Find<QPushButton>(*dialog, "OK_B")->click();
     });
     open->trigger();
     EXPECT_FALSE(window.isVisible());

@@ -52,14 +52,14 @@ protected:
         // The differences come in, and with them the list's own opening; a
         // version missing has none.
         if (left != "/dev/null") {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return window->View->Differences() != nullptr; }));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->View()->Differences() != nullptr; }));
         }
         QTest::qWait(20);
         return window;
     }
     template <class T> static T* Find(const TDiff_F& window, const char* name)
     {
-        return test::Find<T>(*window.View, name);
+        return test::Find<T>(*window.View(), name);
     }
     static QVariant Stored(const char* key) { return QSettings().value(QString::fromLatin1(key)); }
 
@@ -90,26 +90,26 @@ TEST_F(Remembered_Settings, TheLaterControlsCarryOverToTheNextWindowTheFirstRowD
 {
     {
         auto window = Open();
-        ASSERT_TRUE(window->Change_List->isVisible()) << "opened by itself on the changes";
+        ASSERT_TRUE(window->Change_List()->isVisible()) << "opened by itself on the changes";
         Find<QSpinBox>(*window, "Tolerance_E")->setValue(25);
         Find<QCheckBox>(*window, "Ignore_Antialiasing_C")->setChecked(false);
-        test::Find_Action(*window->View, "Overlay_A")->trigger();
+        test::Find_Action(*window->View(), "Overlay_A")->trigger();
         Find<QSlider>(*window, "Opacity_S")->setValue(70);
         Find<QDoubleSpinBox>(*window, "Blink_Interval_E")->setValue(1.5);
         Find<QCheckBox>(*window, "Show_Changes_C")->setChecked(true);
         Find<QComboBox>(*window, "Align_C")->setCurrentIndex(2);
         window->Change_List_Action()->trigger();
-        ASSERT_FALSE(window->Change_List->isVisible());
+        ASSERT_FALSE(window->Change_List()->isVisible());
         // The first row's controls keep their start state in every window.
-        test::Find_Action(*window->View, "Trim_Compared_A")->trigger();
-        test::Find_Action(*window->View, "Fit_A")->trigger();
+        test::Find_Action(*window->View(), "Trim_Compared_A")->trigger();
+        test::Find_Action(*window->View(), "Fit_A")->trigger();
         Find<QSpinBox>(*window, "Shave_E")->setValue(3);
     }
     auto window = Open();
     EXPECT_EQ(Find<QSpinBox>(*window, "Tolerance_E")->value(), 25);
     EXPECT_FALSE(Find<QCheckBox>(*window, "Ignore_Antialiasing_C")->isChecked());
-    EXPECT_EQ(window->View->Layout(), T_Pane_Layout::Overlay);
-    EXPECT_TRUE(test::Find_Action(*window->View, "Overlay_A")->isChecked());
+    EXPECT_EQ(window->View()->Layout(), T_Pane_Layout::Overlay);
+    EXPECT_TRUE(test::Find_Action(*window->View(), "Overlay_A")->isChecked());
     EXPECT_TRUE(Find<QSlider>(*window, "Opacity_S")->isEnabled());
     EXPECT_EQ(Find<QSlider>(*window, "Opacity_S")->value(), 70);
     EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(*window, "Blink_Interval_E")->value(), 1.5);
@@ -117,16 +117,16 @@ TEST_F(Remembered_Settings, TheLaterControlsCarryOverToTheNextWindowTheFirstRowD
     // Bands suit the pair they were chosen for: the next opens with a shift.
     EXPECT_EQ(Find<QComboBox>(*window, "Align_C")->currentData().toString(),
               QStringLiteral("shift"));
-    EXPECT_EQ(window->View->Model().Align_Mode, T_Align_Mode::Shift);
+    EXPECT_EQ(window->View()->Model().Align_Mode, T_Align_Mode::Shift);
     EXPECT_EQ(Stored("comparison/align").toString(), QStringLiteral("shift"));
-    EXPECT_FALSE(window->Change_List->isVisible()) << "hidden by the user, not opened again";
+    EXPECT_FALSE(window->Change_List()->isVisible()) << "hidden by the user, not opened again";
     EXPECT_FALSE(window->Change_List_Action()->isChecked());
-    EXPECT_FALSE(test::Find_Action(*window->View, "Trim_Compared_A")->isChecked());
-    EXPECT_FALSE(test::Find_Action(*window->View, "Fit_A")->isChecked());
-    EXPECT_TRUE(test::Find_Action(*window->View, "Sync_Pages_A")->isChecked());
+    EXPECT_FALSE(test::Find_Action(*window->View(), "Trim_Compared_A")->isChecked());
+    EXPECT_FALSE(test::Find_Action(*window->View(), "Fit_A")->isChecked());
+    EXPECT_TRUE(test::Find_Action(*window->View(), "Sync_Pages_A")->isChecked());
     EXPECT_EQ(Find<QSpinBox>(*window, "Shave_E")->value(), 15);
     // The differences are those of the remembered settings.
-    EXPECT_EQ(window->View->Model().Difference_Options().Tolerance, 25);
+    EXPECT_EQ(window->View()->Model().Difference_Options().Tolerance, 25);
 }
 
 TEST_F(Remembered_Settings, StoredValuesThatNoControlTakesReadAsTheDefaults)
@@ -154,8 +154,8 @@ TEST_F(Remembered_Settings, StoredValuesThatNoControlTakesReadAsTheDefaults)
 
     auto window = Open();
     EXPECT_EQ(Find<QSpinBox>(*window, "Tolerance_E")->value(), 10);
-    EXPECT_EQ(window->View->Layout(), T_Pane_Layout::Side_By_Side);
-    EXPECT_TRUE(window->Change_List->isVisible()) << "no choice stored: it opens by itself";
+    EXPECT_EQ(window->View()->Layout(), T_Pane_Layout::Side_By_Side);
+    EXPECT_TRUE(window->Change_List()->isVisible()) << "no choice stored: it opens by itself";
     // Opening stores nothing: the values stay for the user to see.
     EXPECT_EQ(Stored("comparison/view").toString(), QStringLiteral("kaleidoscope"));
 
@@ -173,14 +173,14 @@ TEST_F(Remembered_Settings, APairWithOneVersionOpensSideBySideAndKeepsTheStoredV
     QSettings().setValue(QStringLiteral("comparison/view"), QStringLiteral("differences"));
     {
         auto added = Open("/dev/null");
-        EXPECT_EQ(added->View->Layout(), T_Pane_Layout::Side_By_Side);
-        EXPECT_TRUE(test::Find_Action(*added->View, "Side_By_Side_A")->isChecked());
-        EXPECT_TRUE(test::Find_Pane(*added->View, "View_Image_Frame2")->isVisible());
+        EXPECT_EQ(added->View()->Layout(), T_Pane_Layout::Side_By_Side);
+        EXPECT_TRUE(test::Find_Action(*added->View(), "Side_By_Side_A")->isChecked());
+        EXPECT_TRUE(test::Find_Pane(*added->View(), "View_Image_Frame2")->isVisible());
     }
     EXPECT_EQ(Stored("comparison/view").toString(), QStringLiteral("differences"));
     auto window = Open();
-    EXPECT_EQ(window->View->Layout(), T_Pane_Layout::Differences);
-    EXPECT_TRUE(test::Find_Action(*window->View, "Differences_A")->isChecked());
+    EXPECT_EQ(window->View()->Layout(), T_Pane_Layout::Differences);
+    EXPECT_TRUE(test::Find_Action(*window->View(), "Differences_A")->isChecked());
 }
 
 TEST_F(Remembered_Settings, TheChangeListStartsNarrowAndKeepsTheWidthTheUserGaveIt)
@@ -188,19 +188,19 @@ TEST_F(Remembered_Settings, TheChangeListStartsNarrowAndKeepsTheWidthTheUserGave
     int dragged = 0;
     {
         auto window = Open();
-        ASSERT_TRUE(window->Change_List->isVisible());
-        EXPECT_EQ(window->Change_List->width(), Default_Change_List_Width);
+        ASSERT_TRUE(window->Change_List()->isVisible());
+        EXPECT_EQ(window->Change_List()->width(), Default_Change_List_Width);
         auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Diff_Splitter"));
         Drag_List_Handle(*splitter, -200);
-        dragged = window->Change_List->width();
+        dragged = window->Change_List()->width();
         EXPECT_EQ(dragged, Default_Change_List_Width + 200);
         EXPECT_EQ(Stored("comparison/change_list_width").toInt(), dragged);
     }
-    EXPECT_EQ(Open()->Change_List->width(), dragged);
+    EXPECT_EQ(Open()->Change_List()->width(), dragged);
     // A narrower window keeps half of itself for the pictures.
     auto narrow = Open({}, {800, 600});
-    EXPECT_LE(narrow->Change_List->width(), 400);
-    EXPECT_GT(narrow->View->width(), 380);
+    EXPECT_LE(narrow->Change_List()->width(), 400);
+    EXPECT_GT(narrow->View()->width(), 380);
 }
 
 TEST(Change_List_Width, IsTheUsersWithinHalfTheWindowOrTheDefaultWithinAQuarter)

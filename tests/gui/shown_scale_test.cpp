@@ -41,7 +41,7 @@ test::Pdf_Page Black_Sheet(double width, double height, double change_x)
 double Measured_Scale(const TView_diff_frame& view)
 {
     TView_Image_Frame* pane = test::Find_Pane(view, "View_Image_Frame1");
-    const QPixmap shot = pane->ScrollBox1->viewport()->grab();
+    const QPixmap shot = pane->Scroll_Box()->viewport()->grab();
     const QImage image = shot.toImage();
     const int row = image.height() / 4;
     int width = 0;
@@ -111,10 +111,10 @@ TEST_F(Shown_Scale, FollowsTheChangeListAndTheWindowSize)
                    T_Paged_Kind::Pdf);
     window.resize(1100, 1000);
     window.show();
-    ASSERT_TRUE(test::Settled(*window.View));
+    ASSERT_TRUE(test::Settled(*window.View()));
     EXPECT_EQ(window.devicePixelRatioF(), Expected_Density());
-    ASSERT_EQ(window.View->ViewMode(), T_View_Mode::Fit);
-    const TView_diff_frame& view = *window.View;
+    ASSERT_EQ(window.View()->ViewMode(), T_View_Mode::Fit);
+    const TView_diff_frame& view = *window.View();
     EXPECT_TRUE(Says_The_Shown_Scale(view)) << "opened: " << Mismatch(view);
 
     // Each step changes the scale shown; once the layout has taken it, the
@@ -130,7 +130,7 @@ TEST_F(Shown_Scale, FollowsTheChangeListAndTheWindowSize)
     auto* panel = window.findChild<QWidget*>(QStringLiteral("Change_List_Panel"));
     ASSERT_TRUE(test::Wait_For([&] {
         return list->isChecked() && panel->isVisible() &&
-               window.View->width() + panel->width() <= window.width();
+               window.View()->width() + panel->width() <= window.width();
     }));
     EXPECT_TRUE(Says_The_Shown_Scale(view)) << "list opened: " << Mismatch(view);
     step("list hidden", [&] { list->trigger(); });
@@ -160,12 +160,12 @@ TEST_F(Shown_Scale, FollowsTheSidesSwapped)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* window = dynamic_cast<TDiff_F*>(QApplication::activeModalWidget());
         if (!window || !window->isVisible() || window->property("checked").toBool() ||
-            !window->View->Differences())
+            !window->View()->Differences())
             return;
         window->setProperty("checked", true);
-        Says_The_Shown_Scale(*window->View);
-        seen.push_back(Mismatch(*window->View));
-        widths.push_back(test::Find_Pane(*window->View, "View_Image_Frame1")->Picture_Width());
+        Says_The_Shown_Scale(*window->View());
+        seen.push_back(Mismatch(*window->View()));
+        widths.push_back(test::Find_Pane(*window->View(), "View_Image_Frame1")->Picture_Width());
         if (seen.size() == 1)
             test::Find_Action(*window, "Menu_Swap_Sides")->trigger();
         else

@@ -56,10 +56,10 @@ TEST(Window_Tab_Order, EveryControlIsReachedWithTabAndNamed)
     window.resize(1280, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Change_List->Rows()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Change_List()->Rows()->isVisible(); }));
 
     std::set<QWidget*> missed = Tab_Stops(window);
-    ASSERT_TRUE(missed.count(window.Change_List->Rows()));
+    ASSERT_TRUE(missed.count(window.Change_List()->Rows()));
     ASSERT_TRUE(missed.count(window.findChild<QComboBox*>(QStringLiteral("Zoom_Box"))));
     const std::size_t stops = missed.size();
     for (QWidget* stop : missed)
@@ -67,7 +67,7 @@ TEST(Window_Tab_Order, EveryControlIsReachedWithTabAndNamed)
             << stop->metaObject()->className() << " " << stop->objectName().toStdString()
             << " has no name";
 
-    QWidget* start = test::Find<QWidget>(*window.View, "Tolerance_E");
+    QWidget* start = test::Find<QWidget>(*window.View(), "Tolerance_E");
     start->setFocus(Qt::TabFocusReason);
     for (std::size_t step = 0; step < 2 * stops && !missed.empty(); ++step) {
         QWidget* focus = QApplication::focusWidget();

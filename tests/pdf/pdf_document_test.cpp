@@ -60,8 +60,8 @@ protected:
     static std::vector<std::string> Tab_Texts(TDiff_Pagelist_Frame* tabs)
     {
         std::vector<std::string> texts;
-        for (int i = 0; i < tabs->TabControl1->count(); ++i)
-            texts.push_back(tabs->TabControl1->tabText(i).toStdString());
+        for (int i = 0; i < tabs->Tab_Bar()->count(); ++i)
+            texts.push_back(tabs->Tab_Bar()->tabText(i).toStdString());
         return texts;
     }
 
@@ -240,7 +240,7 @@ TEST_F(Pdf_Diff, AManyPageDocumentOpensWithItsFirstPagesOnly)
     std::string left = Pdf("long a.pdf", pages), right = Pdf("long b.pdf", pages);
     auto frame = Open(left, right);
     ASSERT_EQ(frame->ViewMode(), T_View_Mode::Actual_Size);
-    EXPECT_EQ(test::Find_Tabs(*frame, "LeftTabs")->TabControl1->count(), 200);
+    EXPECT_EQ(test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar()->count(), 200);
     EXPECT_EQ(Drawn_Pages(*frame), 2);
     EXPECT_TRUE(Page_Files(*frame).empty());
 }
@@ -303,8 +303,8 @@ TEST_F(Pdf_Diff, SheetsInsertedDeletedAndSwappedPairWithTheirTrueCounterparts)
     EXPECT_EQ(pairing.Right, (std::vector<M>{M::Same, M::Unpaired, M::Changed, M::Same, M::Same}));
 
     // The tabs say it: names unchanged, the reason in the tooltip.
-    T_Page_Tab_Bar* left_tabs = test::Find_Tabs(*frame, "LeftTabs")->TabControl1;
-    T_Page_Tab_Bar* right_tabs = test::Find_Tabs(*frame, "RightTabs")->TabControl1;
+    T_Page_Tab_Bar* left_tabs = test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar();
+    T_Page_Tab_Bar* right_tabs = test::Find_Tabs(*frame, "RightTabs")->Tab_Bar();
     EXPECT_EQ(left_tabs->tabText(1), QStringLiteral("2"));
     EXPECT_TRUE(left_tabs->tabToolTip(1).startsWith(QStringLiteral("Differs from page \"3\"")));
     EXPECT_TRUE(left_tabs->tabToolTip(4).contains(QStringLiteral("removed")));
@@ -344,8 +344,8 @@ TEST_F(Pdf_Diff, SheetsThatChangedPlacesAreMarkedMovedOnBothSides)
     EXPECT_EQ(pairing.Left_Moved, (std::vector<bool>{false, true, false, true, false}));
     EXPECT_EQ(pairing.Right_Moved, (std::vector<bool>{false, false, true, false, true}));
 
-    T_Page_Tab_Bar* left_tabs = test::Find_Tabs(*frame, "LeftTabs")->TabControl1;
-    T_Page_Tab_Bar* right_tabs = test::Find_Tabs(*frame, "RightTabs")->TabControl1;
+    T_Page_Tab_Bar* left_tabs = test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar();
+    T_Page_Tab_Bar* right_tabs = test::Find_Tabs(*frame, "RightTabs")->Tab_Bar();
     // A moved sheet says where it went, and whether it changed on the way.
     EXPECT_EQ(left_tabs->tabToolTip(1).toStdString(),
               "Moved and changed: page 3 of the modified version (\"3\") is this sheet, edited, "

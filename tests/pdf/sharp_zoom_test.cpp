@@ -145,15 +145,16 @@ TEST_F(Sharp_Zoom, AChangeZoomedTo800PercentShowsTheReadersDrawingAtThatScaleOnE
     ASSERT_FALSE(frame->Differences()->Regions.empty());
     frame->Show_Change(0);
     TView_Image_Frame* modified = test::Find_Pane(*frame, "View_Image_Frame2");
-    frame->Zoom_To(8.0, modified, modified->ScrollBox1->viewport()->rect().center());
+    frame->Zoom_To(8.0, modified, modified->Scroll_Box()->viewport()->rect().center());
     ASSERT_DOUBLE_EQ(frame->Current_Scale(), 8.0);
-    Expect_Reader_Pixels(*modified->Image1, 0, right, 0);
-    Expect_Reader_Pixels(*test::Find_Pane(*frame, "View_Image_Frame1")->Image1, 0, left, 0);
+    Expect_Reader_Pixels(*modified->Picture_Control(), 0, right, 0);
+    Expect_Reader_Pixels(*test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control(), 0, left,
+                         0);
 
     // The next sheet at the same zoom: its own drawing, never the last one's.
     test::Choose_Page(*frame, "RightTabs", 1);
     ASSERT_EQ(frame->Session().RightPage, 1);
-    Expect_Reader_Pixels(*modified->Image1, 0, right, 1);
+    Expect_Reader_Pixels(*modified->Picture_Control(), 0, right, 1);
     EXPECT_TRUE(messages.Messages.empty());
 }
 
@@ -171,7 +172,7 @@ TEST_F(Sharp_Zoom, TheOnePaneViewShowsEachVersionAsTheReaderDrawsItAt800Percent)
     test::Find_Action(*frame, "Blink_A")->trigger();
     frame->Blink_Pause_Or_Toggle();
     T_Blend_Frame& one_pane = *test::Find_Blend_Pane(*frame);
-    frame->Zoom_To(8.0, &one_pane, one_pane.ScrollBox1->viewport()->rect().center());
+    frame->Zoom_To(8.0, &one_pane, one_pane.Scroll_Box()->viewport()->rect().center());
     ASSERT_DOUBLE_EQ(frame->Current_Scale(), 8.0);
     Expect_Reader_Pixels(*one_pane.Blend(), 0, left, 0);
     frame->Blink_Pause_Or_Toggle();
@@ -213,11 +214,11 @@ TEST_F(Sharp_Zoom, PageKeysFasterThanPagesAreDrawnShowTheLastPageWithoutDrawingT
     for (int page = 1; page < pages; ++page)
         frame->Left_Page_Change(page);
     // The tab strips are there at once; the pages follow.
-    EXPECT_EQ(test::Find_Tabs(*frame, "RightTabs")->TabControl1->currentIndex(), pages - 1);
+    EXPECT_EQ(test::Find_Tabs(*frame, "RightTabs")->Tab_Bar()->currentIndex(), pages - 1);
     test::Wait_For_Pages(*frame);
     EXPECT_EQ(frame->Session().LeftPage, pages - 1);
     EXPECT_EQ(frame->Session().RightPage, pages - 1);
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame1")->Image1->Picture().cacheKey(),
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control()->Picture().cacheKey(),
               frame->Model().Picture(T_Side::Left).Image.cacheKey());
     int middle_drawn = 0;
     const T_Page_Store* left_pages = frame->Session().Page_Store(T_Side::Left);

@@ -209,7 +209,7 @@ TEST_F(Change_List, AChosenRowIsCentredInEveryPaneZoomedToShowItWhole)
         for (const char* name : {"View_Image_Frame1", "View_Image_Frame2"}) {
             TView_Image_Frame* pane = Pane(name);
             const double zoom = pane->Zoom();
-            const QSize view = pane->ScrollBox1->viewport()->size();
+            const QSize view = pane->Scroll_Box()->viewport()->size();
             // Whole, and no more than enlarged as far as it takes.
             EXPECT_LE(square.Box.width() * zoom, view.width()) << name;
             EXPECT_LE(square.Box.height() * zoom, view.height()) << name;
@@ -219,7 +219,7 @@ TEST_F(Change_List, AChosenRowIsCentredInEveryPaneZoomedToShowItWhole)
             else
                 EXPECT_LT(zoom, 1.0) << name;
             const QRectF shown(
-                QPointF(pane->ScrollBox1->Horz_Position(), pane->ScrollBox1->Vert_Position()),
+                QPointF(pane->Scroll_Box()->Horz_Position(), pane->Scroll_Box()->Vert_Position()),
                 QSizeF(view));
             EXPECT_TRUE(shown.contains(
                 QRectF(square.Box.topLeft() * zoom, QSizeF(square.Box.size()) * zoom)))
@@ -228,10 +228,10 @@ TEST_F(Change_List, AChosenRowIsCentredInEveryPaneZoomedToShowItWhole)
             const QPointF centre = QRectF(square.Box).center() * zoom;
             if (square.Box != small.Box)
                 continue;
-            EXPECT_NEAR(pane->ScrollBox1->Horz_Position() + view.width() / 2.0, centre.x(),
+            EXPECT_NEAR(pane->Scroll_Box()->Horz_Position() + view.width() / 2.0, centre.x(),
                         zoom + 2)
                 << name;
-            EXPECT_NEAR(pane->ScrollBox1->Vert_Position() + view.height() / 2.0, centre.y(),
+            EXPECT_NEAR(pane->Scroll_Box()->Vert_Position() + view.height() / 2.0, centre.y(),
                         zoom + 2)
                 << name;
         }
@@ -296,8 +296,8 @@ TEST_F(Change_List, TheCurrentChangeIsRingedWithShowChangesOffAtTheSameWidthAtEv
     TView_Image_Frame* pane = Pane("View_Image_Frame1");
     // Ring pixels on the row through the change's middle, left of it.
     auto ring_width = [&] {
-        const QImage drawn = pane->Image1->grab().toImage();
-        const QRect box = pane->Image1->Draw_Rect();
+        const QImage drawn = pane->Picture_Control()->grab().toImage();
+        const QRect box = pane->Picture_Control()->Draw_Rect();
         const double zoom = pane->Zoom();
         const int y = box.top() + int((changed.Box.center().y() + 0.5) * zoom);
         const int left = box.left() + int(changed.Box.left() * zoom);
@@ -376,7 +376,8 @@ TEST_F(Change_List, NextStepsChangeByChangeAndARegionStaysReachableUnderItsChang
     EXPECT_EQ(T_Change_List::Change_Of(Rows().currentItem()), 1);
     const T_Change& second = difference.Changes[1];
     int ringed = 0;
-    for (const T_Change_Frame& outline : Pane("View_Image_Frame1")->Image1->Change_Frames())
+    for (const T_Change_Frame& outline :
+         Pane("View_Image_Frame1")->Picture_Control()->Change_Frames())
         ringed += outline.Current;
     EXPECT_EQ(ringed, int(second.Regions.size()));
     // The change is in view on both sides.
@@ -387,8 +388,8 @@ TEST_F(Change_List, NextStepsChangeByChangeAndARegionStaysReachableUnderItsChang
         TView_Image_Frame* pane = Pane(name);
         const double zoom = pane->Zoom();
         const QRectF shown(
-            QPointF(pane->ScrollBox1->Horz_Position(), pane->ScrollBox1->Vert_Position()),
-            QSizeF(pane->ScrollBox1->viewport()->size()));
+            QPointF(pane->Scroll_Box()->Horz_Position(), pane->Scroll_Box()->Vert_Position()),
+            QSizeF(pane->Scroll_Box()->viewport()->size()));
         EXPECT_TRUE(
             shown.contains(QRectF(QPointF(box.topLeft()) * zoom, QSizeF(box.size()) * zoom)))
             << name;

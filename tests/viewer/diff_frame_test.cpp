@@ -173,7 +173,7 @@ TEST_F(Diff_Frame, CompareCaptionFollowsThePictureSizes)
     EXPECT_TRUE(test::Find_Action(*same, "Sync_Pages_A")->isChecked());
     EXPECT_FALSE(test::Find_Action(*same, "Sync_Pages_A")->isEnabled());
     EXPECT_EQ(test::Find_Tabs(*same, "LeftTabs"), nullptr);
-    EXPECT_EQ(test::Find_Pane(*same, "View_Image_Frame2")->Caption_E->text(),
+    EXPECT_EQ(test::Find_Pane(*same, "View_Image_Frame2")->Caption(),
               QString::fromStdString(dir / "b.png"));
 }
 
@@ -254,7 +254,7 @@ TEST_F(Diff_Frame, CompareTogglesThePaneAndTheThirdPressComesFromTheCache)
     EXPECT_TRUE(test::Find_Action(*frame, "Compare_A")->isChecked());
     EXPECT_TRUE(test::Find_Action(*frame, "Execute_Compared_Img_A")->isEnabled());
     EXPECT_TRUE(test::Find_Action(*frame, "Export_Compared_Img_A")->isEnabled());
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame3")->Caption_E->text(),
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame3")->Caption(),
               QStringLiteral("Compared image"));
     EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame3")->Picture_Width(), 300);
     EXPECT_EQ(Compared_Files(), 1);
@@ -275,8 +275,8 @@ TEST_F(Diff_Frame, CompareTogglesThePaneAndTheThirdPressComesFromTheCache)
     // Ctrl+M from a picture toggles it too.
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1->setFocus();
-    QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1, Qt::Key_M,
+    test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box()->setFocus();
+    QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box(), Qt::Key_M,
                     Qt::ControlModifier);
     EXPECT_FALSE(frame->Compared_Shown());
     EXPECT_TRUE(
@@ -297,7 +297,7 @@ TEST_F(Diff_Frame, NamesWithLettersBeyondAsciiOpenAndCompare)
         Make_Png(right, 120, 80, Qt::blue, 30);
         auto frame = Open(left, right);
         EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Width(), 120) << word;
-        EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Caption_E->text(),
+        EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Caption(),
                   QString::fromStdString(right));
         // A refusal is shown the way the application shows what a handler
         // throws, and nothing else is said.
@@ -383,9 +383,9 @@ TEST_F(Diff_Frame, ScrollingOnePaneMovesTheOthersWithinTheirRanges)
     auto frame = Open(dir / "a.png", dir / "b.png");
     Press(*frame, "Compare_A");
     QTest::qWait(0);
-    TMyScrollBox* left = test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1;
-    TMyScrollBox* right = test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1;
-    TMyScrollBox* compared = test::Find_Pane(*frame, "View_Image_Frame3")->ScrollBox1;
+    TMyScrollBox* left = test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box();
+    TMyScrollBox* right = test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box();
+    TMyScrollBox* compared = test::Find_Pane(*frame, "View_Image_Frame3")->Scroll_Box();
 
     // A user scroll of the right pane: triggerAction raises OnScroll.
     right->verticalScrollBar()->setValue(0);
@@ -409,22 +409,22 @@ TEST_F(Diff_Frame, APanByDragIsFollowedByTheOtherPanes)
     auto frame = Open(dir / "a.png", dir / "b.png");
     QTest::qWait(0);
     TView_Image_Frame* pane = test::Find_Pane(*frame, "View_Image_Frame1");
-    pane->ScrollBox1->Set_Horz_Position(100);
-    pane->ScrollBox1->Set_Vert_Position(100);
-    QWidget* image = pane->Image1;
+    pane->Scroll_Box()->Set_Horz_Position(100);
+    pane->Scroll_Box()->Set_Vert_Position(100);
+    QWidget* image = pane->Picture_Control();
     // The hand's way is on the screen: the picture moves under it.
     const QPoint pressed = image->mapToGlobal(QPoint(300, 200));
     const QPoint moved = pressed + QPoint(-50, 60);
     QTest::mousePress(image, Qt::LeftButton, {}, QPoint(300, 200));
     QTest::mouseMove(image, image->mapFromGlobal(moved));
     // The other pane follows while the mouse moves, not only at the drop.
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1->Horz_Position(), 150);
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1->Vert_Position(), 40);
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box()->Horz_Position(), 150);
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box()->Vert_Position(), 40);
     QTest::mouseRelease(image, Qt::LeftButton, {}, image->mapFromGlobal(moved));
-    EXPECT_EQ(pane->ScrollBox1->Horz_Position(), 150);
-    EXPECT_EQ(pane->ScrollBox1->Vert_Position(), 40);
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1->Horz_Position(), 150);
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1->Vert_Position(), 40);
+    EXPECT_EQ(pane->Scroll_Box()->Horz_Position(), 150);
+    EXPECT_EQ(pane->Scroll_Box()->Vert_Position(), 40);
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box()->Horz_Position(), 150);
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box()->Vert_Position(), 40);
 }
 
 TEST_F(Diff_Frame, ConversionFailureGivesTheMessageAndNoView)
@@ -575,7 +575,7 @@ protected:
     // switch started to report: the tabs are usable again then.
     static void Click_Tab(TDiff_Pagelist_Frame* tabs, int index)
     {
-        tabs->TabControl1->setCurrentIndex(index);
+        tabs->Tab_Bar()->setCurrentIndex(index);
         EXPECT_TRUE(QTest::qWaitFor([tabs] { return tabs->isEnabled(); }, 30000));
         for (QWidget* up = tabs; up; up = up->parentWidget())
             if (auto* view = dynamic_cast<TView_diff_frame*>(up))
@@ -593,7 +593,7 @@ TEST_F(Paged_Frame, PagesPairByPositionWithSyncAndStopWhereTheOtherSideEnds)
     auto frame = Open(dir / "a.cdw", dir / "b.cdw", T_Converter_Kind::None, T_Paged_Kind::Kompas);
     ASSERT_EQ(frame->ViewMode(), T_View_Mode::Actual_Size);
     EXPECT_TRUE(test::Find_Action(*frame, "Sync_Pages_A")->isEnabled());
-    EXPECT_EQ(test::Find_Tabs(*frame, "LeftTabs")->TabControl1->count(), 3);
+    EXPECT_EQ(test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar()->count(), 3);
     EXPECT_EQ(frame->Session().LeftImage, frame->Session().LeftFile + "_l_page_0.png");
     EXPECT_EQ(frame->Session().RightImage, frame->Session().LeftFile + "_r_page_0.png");
 
@@ -653,14 +653,14 @@ TEST_F(Paged_Frame, TheMenusPageEntriesStepTheTabsAsAClickDoes)
     // The strips are named for screen readers and reached with Tab after
     // their panes.
     Make_Diff_View_Accessible(frame.get());
-    EXPECT_EQ(left->TabControl1->accessibleName(), QStringLiteral("Base version pages"));
-    EXPECT_EQ(test::Find_Tabs(*frame, "RightTabs")->TabControl1->accessibleName(),
+    EXPECT_EQ(left->Tab_Bar()->accessibleName(), QStringLiteral("Base version pages"));
+    EXPECT_EQ(test::Find_Tabs(*frame, "RightTabs")->Tab_Bar()->accessibleName(),
               QStringLiteral("Modified version pages"));
-    QWidget* after_pane = test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1;
+    QWidget* after_pane = test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box();
     do
         after_pane = after_pane->nextInFocusChain();
     while (!(after_pane->focusPolicy() & Qt::TabFocus));
-    EXPECT_EQ(after_pane, left->TabControl1);
+    EXPECT_EQ(after_pane, left->Tab_Bar());
 }
 
 TEST_F(Paged_Frame, PagesPairByIdNotPositionAndRecompareFromTheCache)
@@ -1005,7 +1005,8 @@ TEST_F(Diff_Frame, EveryRegisteredFormatComparesWithItselfAndWithPng)
             // find nothing, so the converter read what the pane shows.
             std::string png = dir / "shown.png";
             ASSERT_TRUE(test::Find_Pane(*same, "View_Image_Frame1")
-                            ->Image1->Picture()
+                            ->Picture_Control()
+                            ->Picture()
                             .save(QString::fromStdString(png), "PNG"));
             auto mixed = Open(name, png);
             Press(*mixed, "Compare_A");
@@ -1055,8 +1056,7 @@ TEST_F(Diff_Frame, ANullDeviceIsAVersionThatDoesNotExist)
     Make_Png(dir / "b.png", 300, 200, Qt::blue);
     auto added = Open("/dev/null", dir / "b.png");
     ASSERT_EQ(added->ViewMode(), T_View_Mode::Actual_Size);
-    EXPECT_EQ(test::Find_Pane(*added, "View_Image_Frame1")->Caption_E->text(),
-              QStringLiteral("(none)"));
+    EXPECT_EQ(test::Find_Pane(*added, "View_Image_Frame1")->Caption(), QStringLiteral("(none)"));
     EXPECT_EQ(test::Find_Pane(*added, "View_Image_Frame1")->Picture_Width(), 0);
     EXPECT_EQ(test::Find_Pane(*added, "View_Image_Frame2")->Picture_Width(), 300);
     EXPECT_FALSE(test::Find_Action(*added, "Compare_A")->isEnabled());
@@ -1072,8 +1072,7 @@ TEST_F(Diff_Frame, ANullDeviceIsAVersionThatDoesNotExist)
     auto deleted = Open(dir / "a.svg", "/dev/null", T_Converter_Kind::Svg);
     ASSERT_EQ(deleted->ViewMode(), T_View_Mode::Actual_Size);
     EXPECT_EQ(test::Find_Pane(*deleted, "View_Image_Frame1")->Picture_Width(), 120);
-    EXPECT_EQ(test::Find_Pane(*deleted, "View_Image_Frame2")->Caption_E->text(),
-              QStringLiteral("(none)"));
+    EXPECT_EQ(test::Find_Pane(*deleted, "View_Image_Frame2")->Caption(), QStringLiteral("(none)"));
     EXPECT_FALSE(test::Find_Action(*deleted, "Compare_A")->isEnabled());
     EXPECT_TRUE(messages.Messages.empty()) << messages.Messages[0].Text;
 }
@@ -1099,16 +1098,16 @@ TEST_F(Paged_Frame, ADocumentOnOneSideOnlyShowsItsPagesThereAlone)
             test::Find_Pane(*frame, added ? "View_Image_Frame2" : "View_Image_Frame1");
         TView_Image_Frame* none =
             test::Find_Pane(*frame, added ? "View_Image_Frame1" : "View_Image_Frame2");
-        EXPECT_EQ(none->Caption_E->text(), QStringLiteral("(none)"));
+        EXPECT_EQ(none->Caption(), QStringLiteral("(none)"));
         EXPECT_EQ(none->Picture_Width(), 0);
         EXPECT_EQ(test::Find_Tabs(*frame, added ? "LeftTabs" : "RightTabs"), nullptr);
         TDiff_Pagelist_Frame* tabs = test::Find_Tabs(*frame, added ? "RightTabs" : "LeftTabs");
         ASSERT_NE(tabs, nullptr);
-        ASSERT_EQ(tabs->TabControl1->count(), 3);
+        ASSERT_EQ(tabs->Tab_Bar()->count(), 3);
         const QString words =
             added ? QStringLiteral("Not in the base version: this sheet was added")
                   : QStringLiteral("Not in the modified version: this sheet was removed");
-        EXPECT_EQ(tabs->TabControl1->tabToolTip(0), words);
+        EXPECT_EQ(tabs->Tab_Bar()->tabToolTip(0), words);
 
         // Switching pages shows the page asked for.
         const int first_width = shown->Picture_Width();

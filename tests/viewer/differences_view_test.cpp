@@ -42,8 +42,8 @@ bool In_View(const TView_Image_Frame* pane, QRect box)
 {
     const double zoom = pane->Zoom();
     const QRectF shown(
-        QPointF(pane->ScrollBox1->Horz_Position(), pane->ScrollBox1->Vert_Position()),
-        QSizeF(pane->ScrollBox1->viewport()->size()));
+        QPointF(pane->Scroll_Box()->Horz_Position(), pane->Scroll_Box()->Vert_Position()),
+        QSizeF(pane->Scroll_Box()->viewport()->size()));
     return shown.contains(
         QRectF(box.x() * zoom, box.y() * zoom, box.width() * zoom, box.height() * zoom));
 }
@@ -51,7 +51,7 @@ bool In_View(const TView_Image_Frame* pane, QRect box)
 std::vector<QRect> Boxes(const TView_Image_Frame* pane)
 {
     std::vector<QRect> boxes;
-    for (const T_Change_Frame& frame : pane->Image1->Change_Frames())
+    for (const T_Change_Frame& frame : pane->Picture_Control()->Change_Frames())
         boxes.push_back(frame.Box);
     return boxes;
 }
@@ -78,7 +78,7 @@ protected:
     // The one-pane view as drawn, in its picture control's pixels.
     static QImage Shown(const TView_diff_frame& frame)
     {
-        return test::Find_Blend_Pane(frame)->Image1->grab().toImage();
+        return test::Find_Blend_Pane(frame)->Picture_Control()->grab().toImage();
     }
 
     test::Private_Tmpdir tmp;
@@ -101,7 +101,7 @@ TEST_F(Differences_View, RemovedAddedAndRecolouredPixelsShowInTheirColoursOverTh
     EXPECT_TRUE(Status(*frame).contains(QStringLiteral("3 changes, 4,300 px, 3.58 %")))
         << Status(*frame).toStdString();
 
-    QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1, Qt::Key_D);
+    QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box(), Qt::Key_D);
     ASSERT_EQ(frame->Layout(), T_Pane_Layout::Differences);
     QImage shown = Shown(*frame);
     EXPECT_TRUE(Near(shown.pixelColor(removed.Box.center()), Red));
@@ -172,7 +172,7 @@ TEST_F(Differences_View, StepsGoTopToBottomWrapAroundAndBringTheChangeIntoEveryP
         third{{1200, 1600, 20, 20}};
     auto frame = Open(Paper({2400, 1800}), Paper({2400, 1800}, {third, first, second}));
     const QRect order[] = {first.Box, second.Box, third.Box};
-    test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1->setFocus();
+    test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box()->setFocus();
     struct Step {
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
@@ -185,7 +185,7 @@ TEST_F(Differences_View, StepsGoTopToBottomWrapAroundAndBringTheChangeIntoEveryP
                           {Qt::Key_F8, Qt::ShiftModifier, 2}, // and back to the last
                           {Qt::Key_P, {}, 1}};
     for (const Step& step : steps) {
-        QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1, step.Key,
+        QTest::keyClick(test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box(), step.Key,
                         step.Modifiers);
         ASSERT_EQ(frame->Current_Change(), step.Expected) << "key " << step.Key;
         const QRect box = order[step.Expected];
@@ -217,17 +217,17 @@ TEST_F(Differences_View, ShowChangesOutlinesEveryPaneAndTheModifiedPaneInItsOwnP
     auto frame = Open(Paper({300, 200}, {removed}), Paper({300, 200}, {added}));
     TView_Image_Frame* base = test::Find_Pane(*frame, "View_Image_Frame1");
     TView_Image_Frame* modified = test::Find_Pane(*frame, "View_Image_Frame2");
-    EXPECT_TRUE(base->Image1->Change_Frames().empty());
+    EXPECT_TRUE(base->Picture_Control()->Change_Frames().empty());
 
     test::Find<QCheckBox>(*frame, "Show_Changes_C")->setChecked(true);
     for (TView_Image_Frame* pane : {base, modified}) {
         EXPECT_EQ(Boxes(pane), (std::vector<QRect>{added.Box, removed.Box}));
-        ASSERT_EQ(pane->Image1->Change_Frames().size(), 2u);
-        EXPECT_EQ(pane->Image1->Change_Frames()[0].Colour, Green);
-        EXPECT_EQ(pane->Image1->Change_Frames()[1].Colour, Red);
+        ASSERT_EQ(pane->Picture_Control()->Change_Frames().size(), 2u);
+        EXPECT_EQ(pane->Picture_Control()->Change_Frames()[0].Colour, Green);
+        EXPECT_EQ(pane->Picture_Control()->Change_Frames()[1].Colour, Red);
     }
     // The outline is drawn a few pixels outside the change.
-    const QImage drawn = base->Image1->grab().toImage();
+    const QImage drawn = base->Picture_Control()->grab().toImage();
     int outline = 0;
     for (int x = added.Box.left() - 5; x < added.Box.left(); ++x)
         outline += drawn.pixelColor(x, added.Box.center().y()) == Green;
@@ -237,14 +237,14 @@ TEST_F(Differences_View, ShowChangesOutlinesEveryPaneAndTheModifiedPaneInItsOwnP
     // changed): one step rings both of its places, in every pane.
     ASSERT_EQ(frame->Differences()->Changes.size(), 1u);
     test::Find_Action(*frame, "Next_Change_A")->trigger();
-    EXPECT_TRUE(base->Image1->Change_Frames()[0].Current);
-    EXPECT_TRUE(modified->Image1->Change_Frames()[0].Current);
-    EXPECT_TRUE(modified->Image1->Change_Frames()[1].Current);
+    EXPECT_TRUE(base->Picture_Control()->Change_Frames()[0].Current);
+    EXPECT_TRUE(modified->Picture_Control()->Change_Frames()[0].Current);
+    EXPECT_TRUE(modified->Picture_Control()->Change_Frames()[1].Current);
 
     // Moved against the base, the modified picture's changes land elsewhere
     // on the base; its own pane still outlines its own pixels.
     frame->Nudge_Offset(QPoint(10, 5));
-    EXPECT_TRUE(base->Image1->Change_Frames().empty()); // until the new result
+    EXPECT_TRUE(base->Picture_Control()->Change_Frames().empty()); // until the new result
     ASSERT_TRUE(Settled(*frame));
     EXPECT_EQ(Boxes(base), (std::vector<QRect>{added.Box.translated(10, 5), removed.Box}));
     EXPECT_EQ(Boxes(modified), (std::vector<QRect>{added.Box, removed.Box.translated(-10, -5)}));
@@ -255,7 +255,7 @@ TEST_F(Differences_View, ShowChangesOutlinesEveryPaneAndTheModifiedPaneInItsOwnP
     test::Find<QCheckBox>(*frame, "Show_Changes_C")->setChecked(false);
     for (TView_Image_Frame* pane :
          {base, modified, static_cast<TView_Image_Frame*>(test::Find_Blend_Pane(*frame))})
-        EXPECT_TRUE(pane->Image1->Change_Frames().empty());
+        EXPECT_TRUE(pane->Picture_Control()->Change_Frames().empty());
 }
 
 namespace {
@@ -299,7 +299,7 @@ TEST_F(Differences_View, APageThatHoldsShapesButCameOutBlankIsAnErrorNotAVerdict
     EXPECT_EQ(frame->Model().Verdict(), T_Verdict::Error);
     EXPECT_TRUE(Status(*frame).contains(QStringLiteral("came out blank")))
         << Status(*frame).toStdString();
-    T_Page_Tab_Bar* tabs = test::Find_Tabs(*frame, "LeftTabs")->TabControl1;
+    T_Page_Tab_Bar* tabs = test::Find_Tabs(*frame, "LeftTabs")->Tab_Bar();
     EXPECT_TRUE(tabs->tabToolTip(1).contains(QStringLiteral("the base version came out blank")))
         << tabs->tabToolTip(1).toStdString();
     EXPECT_TRUE(messages.Messages.empty());

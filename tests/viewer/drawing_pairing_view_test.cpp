@@ -116,7 +116,7 @@ protected:
     }
     static T_Page_Tab_Bar* Tabs(const TView_diff_frame& frame, const char* name)
     {
-        return test::Find_Tabs(frame, name)->TabControl1;
+        return test::Find_Tabs(frame, name)->Tab_Bar();
     }
 
     test::Private_Tmpdir tmp;

@@ -1,6 +1,7 @@
 // The bar that reports a compared file changed on disk, driven by real
 // files rewritten and replaced.
 #include "viewer/file_change_bar.h"
+#include "tests/named_controls.h"
 #include "tests/test_support.h"
 #include "tests/viewer/view_test_support.h"
 
@@ -33,18 +34,20 @@ TEST_F(File_Change_Bar, AppearsWhenAFileIsRewrittenAndDismissHidesIt)
     window.show();
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(bar.Watched().size(), 2);
-    EXPECT_FALSE(bar.Reload_B->accessibleName().isEmpty());
-    EXPECT_FALSE(bar.Dismiss_B->accessibleName().isEmpty());
+    EXPECT_FALSE(test::Find<QPushButton>(bar, "File_Change_Reload_B")->accessibleName().isEmpty());
+    EXPECT_FALSE(test::Find<QPushButton>(bar, "File_Change_Dismiss_B")->accessibleName().isEmpty());
 
     test::Write_File(dir / "b.png", "new b");
     ASSERT_TRUE(test::Wait_For([&] { return bar.isVisible(); }));
-    EXPECT_EQ(bar.Message_L->text(), QStringLiteral("The modified file changed on disk."));
-    bar.Dismiss_B->click();
+    EXPECT_EQ(test::Find<QLabel>(bar, "File_Change_L")->text(),
+              QStringLiteral("The modified file changed on disk."));
+    test::Find<QPushButton>(bar, "File_Change_Dismiss_B")->click();
     EXPECT_FALSE(bar.isVisible());
 
     test::Write_File(dir / "a.png", "new a");
     ASSERT_TRUE(test::Wait_For([&] { return bar.isVisible(); }));
-    EXPECT_EQ(bar.Message_L->text(), QStringLiteral("The base file changed on disk."));
+    EXPECT_EQ(test::Find<QLabel>(bar, "File_Change_L")->text(),
+              QStringLiteral("The base file changed on disk."));
 }
 
 TEST_F(File_Change_Bar, FollowsAFileReplacedByRenameAndReloadReports)
@@ -59,7 +62,7 @@ TEST_F(File_Change_Bar, FollowsAFileReplacedByRenameAndReloadReports)
         std::filesystem::rename(dir / "a.png.tmp", dir / "a.png");
         ASSERT_TRUE(test::Wait_For([&] { return bar.isVisible(); })) << "round " << round;
         ASSERT_TRUE(test::Wait_For([&] { return bar.Watched().contains(Name("a.png")); }));
-        bar.Reload_B->click();
+        test::Find<QPushButton>(bar, "File_Change_Reload_B")->click();
         EXPECT_FALSE(bar.isVisible());
         EXPECT_EQ(reloads, round + 1);
     }
@@ -75,5 +78,6 @@ TEST_F(File_Change_Bar, ReportsBothFilesOnceAndLeavesTheNullDeviceAlone)
     test::Write_File(dir / "a.png", "1");
     test::Write_File(dir / "b.png", "2");
     ASSERT_TRUE(test::Wait_For([&] { return both.isVisible(); }));
-    EXPECT_EQ(both.Message_L->text(), QStringLiteral("Both files changed on disk."));
+    EXPECT_EQ(test::Find<QLabel>(both, "File_Change_L")->text(),
+              QStringLiteral("Both files changed on disk."));
 }

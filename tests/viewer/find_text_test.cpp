@@ -66,7 +66,7 @@ protected:
     }
     const std::vector<QRect>& Outlined(const char* pane) const
     {
-        return test::Find_Pane(*frame, pane)->Image1->Found_Boxes();
+        return test::Find_Pane(*frame, pane)->Picture_Control()->Found_Boxes();
     }
     // The new text of the change list's selected row: the change made current.
     std::string Selected_New_Text() const
@@ -190,7 +190,7 @@ TEST_F(Find_Text, AnOutlinedRegionTellsItsTextOnEachSide)
     ASSERT_EQ(frame->Differences()->Regions.size(), 1u);
     const T_Difference& difference = *frame->Differences();
     const T_Change_Region& region = difference.Regions[0];
-    TPane_Image& image = *test::Find_Pane(*frame, "View_Image_Frame1")->Image1;
+    TPane_Image& image = *test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control();
     const QRect draw = image.Draw_Rect();
     const double scale = image.Zoom();
     auto at = [&](double x, double y) {

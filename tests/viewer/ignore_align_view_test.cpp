@@ -97,11 +97,13 @@ TEST_F(Ignore_Align_View, AnIgnoreFileTakesItsChangesOutOfTheCountAndHatchesItIn
     EXPECT_EQ(frame->Differences()->Changed_Pixels, 900u);
     EXPECT_TRUE(Status(*frame).contains(QStringLiteral("1 ignore region")));
     for (const char* pane : {"View_Image_Frame1", "View_Image_Frame2"})
-        EXPECT_EQ(test::Find_Pane(*frame, pane)->Image1->Ignored(), QRegion(230, 0, 70, 40))
+        EXPECT_EQ(test::Find_Pane(*frame, pane)->Picture_Control()->Ignored(),
+                  QRegion(230, 0, 70, 40))
             << pane;
     // Drawn hatched: the stamp's white paper is not white any more, the
     // paper beside it is.
-    const QImage shown = test::Find_Pane(*frame, "View_Image_Frame1")->Image1->grab().toImage();
+    const QImage shown =
+        test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control()->grab().toImage();
     auto greyed = [&](int x, int y) { return shown.pixelColor(x, y) != QColor(Qt::white); };
     int hatched = 0;
     for (int x = 232; x < 298; ++x)
@@ -113,7 +115,8 @@ TEST_F(Ignore_Align_View, AnIgnoreFileTakesItsChangesOutOfTheCountAndHatchesItIn
     ASSERT_TRUE(Settled(*frame));
     EXPECT_EQ(frame->Differences()->Regions.size(), 2u);
     EXPECT_FALSE(Status(*frame).contains(QStringLiteral("ignore region")));
-    EXPECT_TRUE(test::Find_Pane(*frame, "View_Image_Frame1")->Image1->Ignored().isEmpty());
+    EXPECT_TRUE(
+        test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control()->Ignored().isEmpty());
 }
 
 TEST_F(Ignore_Align_View, AMaskPictureLeavesOutItsOpaquePixels)
@@ -129,7 +132,7 @@ TEST_F(Ignore_Align_View, AMaskPictureLeavesOutItsOpaquePixels)
     ASSERT_TRUE(Settled(*frame));
     ASSERT_EQ(frame->Differences()->Regions.size(), 1u);
     EXPECT_EQ(frame->Differences()->Regions[0].Left + frame->Differences()->Left, 240);
-    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame1")->Image1->Ignored(),
+    EXPECT_EQ(test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control()->Ignored(),
               QRegion(40, 90, 50, 50));
 }
 

@@ -68,7 +68,7 @@ TEST(Image_Limits, APictureBeyondTheLimitIsNamedWithItsSizeInsteadOfShown)
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_NE(text.find("20000 x 20000"), std::string::npos) << text;
     EXPECT_EQ(pane.Picture_Width(), 0);
-    EXPECT_TRUE(pane.Image1->Message().contains(QStringLiteral("20000 x 20000")));
+    EXPECT_TRUE(pane.Picture_Control()->Message().contains(QStringLiteral("20000 x 20000")));
 }
 
 TEST(Image_Limits, PicturesOverQtsDefaultLimitLoad)

@@ -95,18 +95,19 @@ TEST_F(Paged_Place, TheReadOutReadsTheNewPageUnderTheRestingMouse)
     ASSERT_TRUE(test::Settled(*frame));
     frame->Fit_AExecute();
     TView_Image_Frame* base = test::Find_Pane(*frame, "View_Image_Frame1");
-    QWidget* viewport = base->ScrollBox1->viewport();
+    QWidget* viewport = base->Scroll_Box()->viewport();
     const QPoint rest(150, 40);
-    const QPoint at = base->Image1->mapFrom(viewport, rest);
-    QMouseEvent move(QEvent::MouseMove, at, base->Image1->mapToGlobal(at), Qt::NoButton,
+    const QPoint at = base->Picture_Control()->mapFrom(viewport, rest);
+    QMouseEvent move(QEvent::MouseMove, at, base->Picture_Control()->mapToGlobal(at), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(base->Image1, &move);
+    QApplication::sendEvent(base->Picture_Control(), &move);
     ASSERT_TRUE(Status().contains(QStringLiteral("base #000000, modified #000000")));
     // The second sheets are white and wider: fitted, another picture point
     // lies under the mouse.
     test::Find_Tabs(*frame, "LeftTabs")->Select_Index(1);
     ASSERT_TRUE(test::Settled(*frame));
-    const QPointF under = base->Image1->Content_Point(base->Image1->mapFrom(viewport, rest));
+    const QPointF under =
+        base->Picture_Control()->Content_Point(base->Picture_Control()->mapFrom(viewport, rest));
     const QString expected = QStringLiteral("x %1, y %2: base #FFFFFF, modified #FFFFFF")
                                  .arg(int(std::floor(under.x())))
                                  .arg(int(std::floor(under.y())));

@@ -20,8 +20,8 @@ T_Page_List Pages(std::vector<std::pair<const char*, int>> names_and_ids)
 
 void Click_Tab(TDiff_Pagelist_Frame& strip, int index)
 {
-    QTest::mouseClick(strip.TabControl1, Qt::LeftButton, {},
-                      strip.TabControl1->tabRect(index).center());
+    QTest::mouseClick(strip.Tab_Bar(), Qt::LeftButton, {},
+                      strip.Tab_Bar()->tabRect(index).center());
 }
 
 struct Strip_Window {
@@ -41,9 +41,9 @@ TEST(Page_Tabs, FillingSelectsTheFirstTabSilentlyAndEachUserChangeIsReportedOnce
 {
     Strip_Window w;
     w.Strip.Fill_Pages(Pages({{"Sheet 1", 0}, {"Sheet 2", 1}, {"Sheet 3", 2}}));
-    ASSERT_EQ(w.Strip.TabControl1->count(), 3);
-    EXPECT_EQ(w.Strip.TabControl1->tabText(1), QStringLiteral("Sheet 2"));
-    EXPECT_EQ(w.Strip.TabControl1->shape(), QTabBar::RoundedSouth);
+    ASSERT_EQ(w.Strip.Tab_Bar()->count(), 3);
+    EXPECT_EQ(w.Strip.Tab_Bar()->tabText(1), QStringLiteral("Sheet 2"));
+    EXPECT_EQ(w.Strip.Tab_Bar()->shape(), QTabBar::RoundedSouth);
     EXPECT_EQ(w.Strip.Selected_Index(), 0);
     EXPECT_TRUE(w.Calls.empty());
 
@@ -82,7 +82,7 @@ TEST(Page_Tabs, AnEmptyListGivesAVisibleStripThatNeverCallsBack)
     w.Strip.hide();
     w.Strip.Fill_Pages(Pages({}));
     EXPECT_TRUE(w.Strip.isVisible());
-    EXPECT_EQ(w.Strip.TabControl1->count(), 0);
+    EXPECT_EQ(w.Strip.Tab_Bar()->count(), 0);
     w.Strip.Select_Index(0);
     w.Strip.Select_Page_ID(0);
     EXPECT_TRUE(w.Calls.empty());
@@ -130,10 +130,10 @@ TEST(Page_Tabs, TenThousandPagesFillAndMarkEveryTabWithoutReportingAChange)
     std::vector<int> partners(10000);
     for (int page = 0; page < 10000; ++page)
         partners[page] = page;
-    Mark_Page_Tabs(*w.Strip.TabControl1, T_Side::Left, matches, std::vector<bool>(10000, false),
+    Mark_Page_Tabs(*w.Strip.Tab_Bar(), T_Side::Left, matches, std::vector<bool>(10000, false),
                    partners, pages);
     QApplication::processEvents();
-    T_Page_Tab_Bar& tabs = *w.Strip.TabControl1;
+    T_Page_Tab_Bar& tabs = *w.Strip.Tab_Bar();
     ASSERT_EQ(tabs.count(), 10000);
     EXPECT_TRUE(tabs.isVisible());
     EXPECT_EQ(tabs.tabText(9999), QStringLiteral("Sheet 10000"));

@@ -186,8 +186,8 @@ protected:
         frame->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
         EXPECT_TRUE(test::Settled(*frame));
-        base = test::Find_Pane(*frame, "View_Image_Frame1")->ScrollBox1;
-        modified = test::Find_Pane(*frame, "View_Image_Frame2")->ScrollBox1;
+        base = test::Find_Pane(*frame, "View_Image_Frame1")->Scroll_Box();
+        modified = test::Find_Pane(*frame, "View_Image_Frame2")->Scroll_Box();
     }
     void Align(const char* mode)
     {
@@ -266,8 +266,8 @@ TEST_F(Band_Aligned_Panes, ZoomingKeepsTheRowsFacingEachOther)
 TEST_F(Band_Aligned_Panes, TheBandsAreTintedAndTheirGapsLined)
 {
     Align("bands");
-    TPane_Image* base_image = test::Find_Pane(*frame, "View_Image_Frame1")->Image1;
-    TPane_Image* modified_image = test::Find_Pane(*frame, "View_Image_Frame2")->Image1;
+    TPane_Image* base_image = test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control();
+    TPane_Image* modified_image = test::Find_Pane(*frame, "View_Image_Frame2")->Picture_Control();
     ASSERT_EQ(base_image->Row_Marks().size(), Bands_After.size());
     ASSERT_EQ(modified_image->Row_Marks().size(), Bands_After.size());
     for (std::size_t band = 0; band < Bands_After.size(); ++band) {

@@ -1,3 +1,4 @@
+#include "tests/named_controls.h"
 #include "tests/test_support.h"
 #include "viewer/u_picture_drawer.h"
 #include "viewer/vcs_diff_pagelist_frame.h"
@@ -45,8 +46,8 @@ void Send_Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoi
 
 void Drag(TView_Image_Frame& pane, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
 {
-    Send_Mouse(pane.Image1, QEvent::MouseButtonPress, button, from);
-    Send_Mouse(pane.Image1, QEvent::MouseButtonRelease, button, to);
+    Send_Mouse(pane.Picture_Control(), QEvent::MouseButtonPress, button, from);
+    Send_Mouse(pane.Picture_Control(), QEvent::MouseButtonRelease, button, to);
 }
 
 // A window holding one or two panes, the way the diff view holds them: the
@@ -73,7 +74,7 @@ struct Pane_Window {
     // Resizes the window until the first pane's visible image area has this size.
     void Set_Viewport_Size(QSize wanted)
     {
-        QWidget* viewport = Panes[0]->ScrollBox1->viewport();
+        QWidget* viewport = Panes[0]->Scroll_Box()->viewport();
         for (int attempt = 0; attempt < 5 && viewport->size() != wanted; ++attempt) {
             Window.resize(Window.size() + wanted - viewport->size());
             EXPECT_TRUE(QTest::qWaitFor([&] { return viewport->size() == wanted; }, 500));
@@ -123,31 +124,31 @@ TEST(Image_Pane, FitModeDrawsTheScaledPictureAtTheTopLeftWithoutScrollBars)
     w.Set_Viewport_Size({400, 400});
 
     EXPECT_EQ(pane.View_Mode(), T_View_Mode::Fit);
-    EXPECT_FALSE(pane.ScrollBox1->Has_Visible_Scroll_Bar());
-    EXPECT_EQ(pane.Image1->geometry(), QRect(0, 0, 400, 400));
-    EXPECT_EQ(pane.Image1->Draw_Rect(), QRect(0, 0, 400, 200));
-    const QImage shot = pane.Image1->grab().toImage();
+    EXPECT_FALSE(pane.Scroll_Box()->Has_Visible_Scroll_Bar());
+    EXPECT_EQ(pane.Picture_Control()->geometry(), QRect(0, 0, 400, 400));
+    EXPECT_EQ(pane.Picture_Control()->Draw_Rect(), QRect(0, 0, 400, 200));
+    const QImage shot = pane.Picture_Control()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(0, 0), Ink);
     EXPECT_EQ(shot.pixelColor(399, 199), Ink);
     EXPECT_NE(shot.pixelColor(200, 300), Ink);
 
     // Repaints reuse the scaled copy; a new size gets a copy of its own.
-    const int copies = pane.Image1->Scaled_Copies_Made();
+    const int copies = pane.Picture_Control()->Scaled_Copies_Made();
     EXPECT_GE(copies, 1);
-    pane.Image1->repaint();
-    pane.Image1->grab();
-    EXPECT_EQ(pane.Image1->Scaled_Copies_Made(), copies);
+    pane.Picture_Control()->repaint();
+    pane.Picture_Control()->grab();
+    EXPECT_EQ(pane.Picture_Control()->Scaled_Copies_Made(), copies);
     w.Set_Viewport_Size({300, 300});
-    EXPECT_EQ(pane.Image1->Draw_Rect(), QRect(0, 0, 300, 150));
-    EXPECT_EQ(pane.Image1->grab().toImage().pixelColor(299, 149), Ink);
+    EXPECT_EQ(pane.Picture_Control()->Draw_Rect(), QRect(0, 0, 300, 150));
+    EXPECT_EQ(pane.Picture_Control()->grab().toImage().pixelColor(299, 149), Ink);
     w.Set_Viewport_Size({400, 400});
 
     // A small picture is enlarged to the full area; a tall one keeps its shape.
     ASSERT_TRUE(pane.Reload_File(Make_Png(dir, "small.png", 50, 50)));
-    EXPECT_EQ(pane.Image1->Draw_Rect(), QRect(0, 0, 400, 400));
+    EXPECT_EQ(pane.Picture_Control()->Draw_Rect(), QRect(0, 0, 400, 400));
     ASSERT_TRUE(pane.Reload_File(Make_Png(dir, "tall.png", 100, 300)));
-    EXPECT_EQ(pane.Image1->Draw_Rect(), QRect(0, 0, 133, 400));
-    EXPECT_EQ(pane.Image1->grab().toImage().pixelColor(132, 399), Ink);
+    EXPECT_EQ(pane.Picture_Control()->Draw_Rect(), QRect(0, 0, 133, 400));
+    EXPECT_EQ(pane.Picture_Control()->grab().toImage().pixelColor(132, 399), Ink);
 }
 
 TEST(Image_Pane, AReducedPictureIsSmoothedAtTheScreensOwnDensity)
@@ -225,7 +226,7 @@ TEST(Image_Pane, ActualSizeScrollsALargePictureAndLeavesASmallOneAlone)
     Pane_Window w;
     TView_Image_Frame& pane = *w.Panes[0];
     EXPECT_EQ(pane.View_Mode(), T_View_Mode::None);
-    EXPECT_EQ(pane.ScrollBox1, nullptr);
+    EXPECT_EQ(pane.Scroll_Box(), nullptr);
     ASSERT_TRUE(pane.Load_File(Make_Png(dir, "big.png", 2000, 1500)));
     w.Show();
     w.Set_Viewport_Size({400, 400});
@@ -233,31 +234,31 @@ TEST(Image_Pane, ActualSizeScrollsALargePictureAndLeavesASmallOneAlone)
     EXPECT_EQ(pane.View_Mode(), T_View_Mode::Actual_Size);
     EXPECT_EQ(pane.Picture_Width(), 2000);
     EXPECT_EQ(pane.Picture_Height(), 1500);
-    EXPECT_EQ(pane.Image1->size(), QSize(2000, 1500));
-    EXPECT_EQ(pane.ScrollBox1->Horz_Max(), 1600);
-    EXPECT_EQ(pane.ScrollBox1->Vert_Max(), 1100);
+    EXPECT_EQ(pane.Picture_Control()->size(), QSize(2000, 1500));
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Max(), 1600);
+    EXPECT_EQ(pane.Scroll_Box()->Vert_Max(), 1100);
 
     // Back and forth between the modes; setting the same mode changes nothing.
     pane.Set_View_Mode(T_View_Mode::Fit);
-    EXPECT_EQ(pane.ScrollBox1->Horz_Max(), 0);
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Max(), 0);
     pane.Set_View_Mode(T_View_Mode::Actual_Size);
     pane.Set_View_Mode(T_View_Mode::Actual_Size);
-    EXPECT_EQ(pane.Image1->size(), QSize(2000, 1500));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.ScrollBox1->Horz_Max() == 1600; }, 500));
-    EXPECT_EQ(pane.ScrollBox1->Horz_Max(), 1600);
+    EXPECT_EQ(pane.Picture_Control()->size(), QSize(2000, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.Scroll_Box()->Horz_Max() == 1600; }, 500));
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Max(), 1600);
 
     // A page switch keeps the position, limited to the new picture.
-    pane.ScrollBox1->Set_Horz_Position(1500);
-    pane.ScrollBox1->Set_Vert_Position(300);
+    pane.Scroll_Box()->Set_Horz_Position(1500);
+    pane.Scroll_Box()->Set_Vert_Position(300);
     ASSERT_TRUE(pane.Reload_File(Make_Png(dir, "narrower.png", 1000, 1500)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.ScrollBox1->Horz_Max() == 600; }, 500));
-    EXPECT_EQ(pane.ScrollBox1->Horz_Position(), 600);
-    EXPECT_EQ(pane.ScrollBox1->Vert_Position(), 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.Scroll_Box()->Horz_Max() == 600; }, 500));
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Position(), 600);
+    EXPECT_EQ(pane.Scroll_Box()->Vert_Position(), 300);
 
     ASSERT_TRUE(pane.Reload_File(Make_Png(dir, "small.png", 100, 80)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.ScrollBox1->Has_Visible_Scroll_Bar(); }, 500));
-    EXPECT_FALSE(pane.ScrollBox1->Has_Visible_Scroll_Bar());
-    EXPECT_EQ(pane.Image1->Draw_Rect(), QRect(0, 0, 100, 80));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.Scroll_Box()->Has_Visible_Scroll_Bar(); }, 500));
+    EXPECT_FALSE(pane.Scroll_Box()->Has_Visible_Scroll_Bar());
+    EXPECT_EQ(pane.Picture_Control()->Draw_Rect(), QRect(0, 0, 100, 80));
 }
 
 TEST(Image_Pane, PanningByDragMovesTheViewAndReportsOnceAtTheDrop)
@@ -271,20 +272,20 @@ TEST(Image_Pane, PanningByDragMovesTheViewAndReportsOnceAtTheDrop)
     w.Set_Viewport_Size({400, 400});
 
     // Positions set by code are not the user's: no notification.
-    pane.ScrollBox1->Set_Horz_Position(100);
-    pane.ScrollBox1->Set_Vert_Position(100);
+    pane.Scroll_Box()->Set_Horz_Position(100);
+    pane.Scroll_Box()->Set_Vert_Position(100);
     EXPECT_TRUE(log.Positions.empty());
 
     // The picture follows the hand: left 50 and down 60.
     Drag(pane, {300, 200}, {250, 260});
-    EXPECT_EQ(pane.ScrollBox1->Horz_Position(), 150);
-    EXPECT_EQ(pane.ScrollBox1->Vert_Position(), 40);
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Position(), 150);
+    EXPECT_EQ(pane.Scroll_Box()->Vert_Position(), 40);
     ASSERT_EQ(log.Positions.size(), 1u);
     EXPECT_EQ(log.Positions[0], QPoint(150, 40));
 
     // Kept within range.
     Drag(pane, {300, 300}, {300, 390});
-    EXPECT_EQ(pane.ScrollBox1->Vert_Position(), 0);
+    EXPECT_EQ(pane.Scroll_Box()->Vert_Position(), 0);
 
     // A click without moving still reports, so other panes take this position.
     Drag(pane, {310, 310}, {310, 310});
@@ -292,12 +293,12 @@ TEST(Image_Pane, PanningByDragMovesTheViewAndReportsOnceAtTheDrop)
 
     // The right button never pans.
     Drag(pane, {300, 300}, {100, 100}, Qt::RightButton);
-    EXPECT_EQ(pane.ScrollBox1->Horz_Position(), 150);
+    EXPECT_EQ(pane.Scroll_Box()->Horz_Position(), 150);
     EXPECT_EQ(log.Positions.size(), 3u);
 
     // Fit mode has nothing to scroll, so no pan starts.
     pane.Set_View_Mode(T_View_Mode::Fit);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.ScrollBox1->Has_Visible_Scroll_Bar(); }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.Scroll_Box()->Has_Visible_Scroll_Bar(); }, 500));
     Drag(pane, {300, 300}, {100, 100});
     EXPECT_EQ(log.Positions.size(), 3u);
 }
@@ -314,13 +315,14 @@ TEST(Image_Pane, ADropCountsOnlyOnThePaneWhereTheDragBegan)
     ASSERT_TRUE(right.Load_File(big, "", "", right_log.Handler()));
     w.Show();
 
-    left.ScrollBox1->Set_Horz_Position(500);
-    right.ScrollBox1->Set_Horz_Position(500);
-    Send_Mouse(left.Image1, QEvent::MouseButtonPress, Qt::LeftButton, {550, 100});
-    Send_Mouse(left.Image1, QEvent::MouseButtonRelease, Qt::LeftButton, {510, 100}, right.Image1);
+    left.Scroll_Box()->Set_Horz_Position(500);
+    right.Scroll_Box()->Set_Horz_Position(500);
+    Send_Mouse(left.Picture_Control(), QEvent::MouseButtonPress, Qt::LeftButton, {550, 100});
+    Send_Mouse(left.Picture_Control(), QEvent::MouseButtonRelease, Qt::LeftButton, {510, 100},
+               right.Picture_Control());
 
-    EXPECT_EQ(left.ScrollBox1->Horz_Position(), 500);
-    EXPECT_EQ(right.ScrollBox1->Horz_Position(), 500);
+    EXPECT_EQ(left.Scroll_Box()->Horz_Position(), 500);
+    EXPECT_EQ(right.Scroll_Box()->Horz_Position(), 500);
     EXPECT_TRUE(left_log.Positions.empty());
     EXPECT_TRUE(right_log.Positions.empty());
 }
@@ -334,13 +336,13 @@ TEST(Image_Pane, UserScrollingIsReportedAfterTheViewMoved)
     ASSERT_TRUE(pane.Load_File(Make_Png(dir, "big.png", 2000, 1500), "", "", log.Handler()));
     w.Show();
 
-    pane.ScrollBox1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    pane.Scroll_Box()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
     ASSERT_EQ(log.Positions.size(), 1u);
     EXPECT_GT(log.Positions[0].y(), 0);
-    EXPECT_EQ(log.Positions[0].y(), pane.ScrollBox1->Vert_Position());
-    EXPECT_EQ(pane.Image1->y(), -pane.ScrollBox1->Vert_Position());
+    EXPECT_EQ(log.Positions[0].y(), pane.Scroll_Box()->Vert_Position());
+    EXPECT_EQ(pane.Picture_Control()->y(), -pane.Scroll_Box()->Vert_Position());
 
-    QWidget* viewport = pane.ScrollBox1->viewport();
+    QWidget* viewport = pane.Scroll_Box()->viewport();
     QWheelEvent wheel(QPointF(50, 50), QPointF(viewport->mapToGlobal(QPoint(50, 50))), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
@@ -348,8 +350,8 @@ TEST(Image_Pane, UserScrollingIsReportedAfterTheViewMoved)
     EXPECT_GT(log.Positions[1].y(), log.Positions[0].y());
 
     // The scroll bars' own setValue, as another pane's sync would use it.
-    pane.ScrollBox1->verticalScrollBar()->setValue(10);
-    pane.ScrollBox1->horizontalScrollBar()->setValue(10);
+    pane.Scroll_Box()->verticalScrollBar()->setValue(10);
+    pane.Scroll_Box()->horizontalScrollBar()->setValue(10);
     EXPECT_EQ(log.Positions.size(), 2u);
 }
 
@@ -368,23 +370,24 @@ TEST(Image_Pane, FirstLoadBuildsCaptionUnderTheTabStripAndLaterLoadsKeepIt)
     tabs->Fill_Pages(pages);
     w.Show();
 
-    EXPECT_EQ(pane.Caption_E->text(), QStringLiteral("Base version"));
-    EXPECT_TRUE(pane.Caption_E->isReadOnly());
+    EXPECT_EQ(pane.Caption(), QStringLiteral("Base version"));
+    EXPECT_TRUE(test::Find<QLineEdit>(pane, "Caption_E")->isReadOnly());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->height() > 0; }, 500));
-    EXPECT_GE(tabs->height(), tabs->TabControl1->sizeHint().height());
-    EXPECT_LT(pane.ScrollBox1->geometry().bottom(), tabs->geometry().top());
-    EXPECT_LT(tabs->geometry().bottom(), pane.Caption_E->geometry().top());
+    EXPECT_GE(tabs->height(), tabs->Tab_Bar()->sizeHint().height());
+    EXPECT_LT(pane.Scroll_Box()->geometry().bottom(), tabs->geometry().top());
+    EXPECT_LT(tabs->geometry().bottom(),
+              test::Find<QLineEdit>(pane, "Caption_E")->geometry().top());
 
     pane.Set_View_Mode(T_View_Mode::Fit);
     const std::string second = Make_Png(dir, "second.png", 30, 20);
     ASSERT_TRUE(pane.Load_File(second, "Other caption"));
-    EXPECT_EQ(pane.Caption_E->text(), QStringLiteral("Base version"));
+    EXPECT_EQ(pane.Caption(), QStringLiteral("Base version"));
     EXPECT_EQ(pane.View_Mode(), T_View_Mode::Fit);
     EXPECT_EQ(pane.Get_File_Name(), second);
 
     Pane_Window unnamed;
     ASSERT_TRUE(unnamed.Panes[0]->Load_File(first));
-    EXPECT_EQ(unnamed.Panes[0]->Caption_E->text(), QString::fromStdString(first));
+    EXPECT_EQ(unnamed.Panes[0]->Caption(), QString::fromStdString(first));
 }
 
 TEST(Image_Pane, FormatHintLoadsABaseFileWhoseNameHidesItsFormat)
@@ -418,10 +421,10 @@ TEST(Image_Pane, AnUnreadableFileIsNamedInAMessageAndInThePane)
     EXPECT_NE(text.find("28 bytes"), std::string::npos) << text;
     EXPECT_EQ(pane.View_Mode(), T_View_Mode::Actual_Size);
     EXPECT_EQ(pane.Picture_Width(), 0);
-    EXPECT_TRUE(pane.Image1->Message().contains(QString::fromStdString(broken)));
+    EXPECT_TRUE(pane.Picture_Control()->Message().contains(QString::fromStdString(broken)));
     // The message is drawn where the picture would be, not an empty pane.
-    EXPECT_EQ(pane.Image1->size(), pane.ScrollBox1->viewport()->size());
-    const QImage shot = pane.Image1->grab().toImage();
+    EXPECT_EQ(pane.Picture_Control()->size(), pane.Scroll_Box()->viewport()->size());
+    const QImage shot = pane.Picture_Control()->grab().toImage();
     const QColor background = shot.pixelColor(shot.width() - 1, shot.height() - 1);
     bool has_text = false;
     for (int y = 0; y < 40 && !has_text; ++y)
@@ -431,7 +434,7 @@ TEST(Image_Pane, AnUnreadableFileIsNamedInAMessageAndInThePane)
 
     // A readable file afterwards replaces the message with the picture.
     ASSERT_TRUE(pane.Reload_File(Make_Png(dir, "good.png", 20, 10)));
-    EXPECT_TRUE(pane.Image1->Message().isEmpty());
+    EXPECT_TRUE(pane.Picture_Control()->Message().isEmpty());
     EXPECT_EQ(pane.Load_Error(), "");
     EXPECT_EQ(messages.Messages.size(), 1u);
 }
@@ -450,8 +453,8 @@ TEST(Image_Pane, MovingOverThePictureGivesItsScrollBoxTheFocus)
     field->setFocus();
     ASSERT_TRUE(field->hasFocus());
 
-    Send_Mouse(pane.Image1, QEvent::MouseMove, Qt::NoButton, {20, 20});
-    EXPECT_TRUE(pane.ScrollBox1->hasFocus());
+    Send_Mouse(pane.Picture_Control(), QEvent::MouseMove, Qt::NoButton, {20, 20});
+    EXPECT_TRUE(pane.Scroll_Box()->hasFocus());
 }
 
 TEST(Image_Pane, CopyFileToOverwritesAndFailsQuietly)

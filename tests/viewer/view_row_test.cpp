@@ -44,7 +44,7 @@ void Make_Png(const std::string& path, QSize size, QColor ground, QRect square, 
 
 void Ctrl_Wheel(TView_Image_Frame* pane, QPoint at, int delta)
 {
-    QWidget* viewport = pane->ScrollBox1->viewport();
+    QWidget* viewport = pane->Scroll_Box()->viewport();
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
@@ -53,12 +53,13 @@ void Ctrl_Wheel(TView_Image_Frame* pane, QPoint at, int delta)
 // The picture point under a point of a pane's viewport.
 QPointF Under(TView_Image_Frame* pane, QPoint at)
 {
-    return pane->Image1->Content_Point(pane->Image1->mapFrom(pane->ScrollBox1->viewport(), at));
+    return pane->Picture_Control()->Content_Point(
+        pane->Picture_Control()->mapFrom(pane->Scroll_Box()->viewport(), at));
 }
 
 QPoint Position(TView_Image_Frame* pane)
 {
-    return {pane->ScrollBox1->Horz_Position(), pane->ScrollBox1->Vert_Position()};
+    return {pane->Scroll_Box()->Horz_Position(), pane->Scroll_Box()->Vert_Position()};
 }
 
 class View_Row : public ::testing::Test {
@@ -86,13 +87,13 @@ protected:
     // A pixel of the one-pane view, in its picture control's pixels.
     static QColor Shown(const TView_diff_frame& frame, QPoint at)
     {
-        return test::Find_Blend_Pane(frame)->Image1->grab().toImage().pixelColor(at);
+        return test::Find_Blend_Pane(frame)->Picture_Control()->grab().toImage().pixelColor(at);
     }
     static void Hover(TView_Image_Frame* pane, QPoint at)
     {
-        QMouseEvent move(QEvent::MouseMove, at, pane->Image1->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(pane->Image1, &move);
+        QMouseEvent move(QEvent::MouseMove, at, pane->Picture_Control()->mapToGlobal(at),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane->Picture_Control(), &move);
     }
 
     test::Private_Tmpdir tmp;
@@ -107,8 +108,8 @@ TEST_F(View_Row, ZoomKeepsThePointUnderTheCursorAndEveryPaneFollows)
     auto frame = Open({2000, 1500}, {2000, 1500});
     TView_Image_Frame* left = test::Find_Pane(*frame, "View_Image_Frame1");
     TView_Image_Frame* right = test::Find_Pane(*frame, "View_Image_Frame2");
-    left->ScrollBox1->Set_Horz_Position(300);
-    left->ScrollBox1->Set_Vert_Position(200);
+    left->Scroll_Box()->Set_Horz_Position(300);
+    left->Scroll_Box()->Set_Vert_Position(200);
     const QPoint at(170, 130);
     for (int delta : {120, 120, 240, -120, -360}) {
         const QPointF before = Under(left, at);
@@ -148,8 +149,8 @@ TEST_F(View_Row, ZoomKeepsThePointUnderTheCursorAndEveryPaneFollows)
     for (int i = 0; i < 60; ++i)
         test::Find_Action(*frame, "Zoom_Out_A")->trigger();
     EXPECT_EQ(left->Zoom(), Min_Zoom);
-    left->ScrollBox1->setFocus();
-    QTest::keyClick(left->ScrollBox1, Qt::Key_1);
+    left->Scroll_Box()->setFocus();
+    QTest::keyClick(left->Scroll_Box(), Qt::Key_1);
     EXPECT_EQ(right->Zoom(), 1.0);
     EXPECT_TRUE(Status(*frame).startsWith(QStringLiteral("Zoom 100%")));
 }
@@ -158,7 +159,7 @@ TEST_F(View_Row, ZoomingInFitModeLeavesItOneStepAboveTheFittedScale)
 {
     auto frame = Open({2000, 1500}, {2000, 1500});
     test::Find_Action(*frame, "Fit_A")->trigger();
-    TPane_Image* image = test::Find_Pane(*frame, "View_Image_Frame1")->Image1;
+    TPane_Image* image = test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control();
     const double fitted = double(image->Draw_Rect().width()) / 2000;
     ASSERT_LT(fitted, 0.5);
     double above = 1;
@@ -173,7 +174,7 @@ TEST_F(View_Row, ZoomingInFitModeLeavesItOneStepAboveTheFittedScale)
                                     test::Find_Pane(*frame, "View_Image_Frame2")}) {
         EXPECT_EQ(pane->View_Mode(), T_View_Mode::Actual_Size);
         EXPECT_NEAR(pane->Zoom(), above, 1e-9);
-        EXPECT_NEAR(pane->Image1->width(), 2000 * above, 1);
+        EXPECT_NEAR(pane->Picture_Control()->width(), 2000 * above, 1);
     }
     // Out of fit mode by the other direction: one step below.
     test::Find_Action(*frame, "Fit_A")->trigger();
@@ -187,10 +188,10 @@ TEST_F(View_Row, APanMovesTheOtherPaneLiveAndADropOutsideReturnsBoth)
     test::Find_Action(*frame, "Zoom_In_A")->trigger();
     TView_Image_Frame* pane = test::Find_Pane(*frame, "View_Image_Frame1");
     TView_Image_Frame* other = test::Find_Pane(*frame, "View_Image_Frame2");
-    pane->ScrollBox1->Set_Horz_Position(100);
-    pane->ScrollBox1->Set_Vert_Position(100);
-    QWidget* image = pane->Image1;
-    QWidget* viewport = pane->ScrollBox1->viewport();
+    pane->Scroll_Box()->Set_Horz_Position(100);
+    pane->Scroll_Box()->Set_Vert_Position(100);
+    QWidget* image = pane->Picture_Control();
+    QWidget* viewport = pane->Scroll_Box()->viewport();
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
         const QPoint pressed = image->mapFrom(viewport, QPoint(200, 150));
         QTest::mousePress(image, button, {}, pressed);
@@ -248,8 +249,8 @@ TEST_F(View_Row, EachOnePaneViewDrawsTheRightVersion)
     EXPECT_EQ(Shown(*frame, in_blue), White);
     EXPECT_EQ(Shown(*frame, QPoint(218, 10)), White);
     EXPECT_EQ(Shown(*frame, QPoint(222, 10)), Grey);
-    blend->ScrollBox1->setFocus();
-    QTest::keyClick(blend->ScrollBox1, Qt::Key_Right);
+    blend->Scroll_Box()->setFocus();
+    QTest::keyClick(blend->Scroll_Box(), Qt::Key_Right);
     EXPECT_EQ(Shown(*frame, QPoint(222, 10)), White);
 
     // Enlarged twice, every picture pixel is a 2 x 2 square in its place.
@@ -268,7 +269,7 @@ TEST_F(View_Row, TheOffsetMovesTheModifiedPictureByExactlyItsPixels)
     test::Find_Action(*frame, "Blink_A")->trigger();
     frame->Blink_Pause_Or_Toggle();
     frame->Blink_Pause_Or_Toggle(); // paused on the modified version
-    QWidget* keys = test::Find_Blend_Pane(*frame)->ScrollBox1;
+    QWidget* keys = test::Find_Blend_Pane(*frame)->Scroll_Box();
     keys->setFocus();
     QTest::keyClick(keys, Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(keys, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
@@ -324,9 +325,9 @@ TEST_F(View_Row, TheReadOutFollowsThePictureMovedUnderARestingMouse)
 {
     auto frame = Open({2000, 1500}, {2000, 1500});
     TView_Image_Frame* base = test::Find_Pane(*frame, "View_Image_Frame1");
-    QWidget* viewport = base->ScrollBox1->viewport();
+    QWidget* viewport = base->Scroll_Box()->viewport();
     const QPoint rest(121, 101);
-    Hover(base, base->Image1->mapFrom(viewport, rest));
+    Hover(base, base->Picture_Control()->mapFrom(viewport, rest));
     // What the line must say: the picture point now under the resting mouse.
     auto reads_under_mouse = [&] {
         const QPointF under = Under(base, rest);
@@ -336,18 +337,18 @@ TEST_F(View_Row, TheReadOutFollowsThePictureMovedUnderARestingMouse)
         return Wait_For([&] { return Status(*frame).contains(point); }, 3000);
     };
     ASSERT_TRUE(Status(*frame).contains(QStringLiteral("x 121, y 101: base #FFFFFF")));
-    base->ScrollBox1->setFocus();
-    QTest::keyClick(base->ScrollBox1, Qt::Key_Plus);
+    base->Scroll_Box()->setFocus();
+    QTest::keyClick(base->Scroll_Box(), Qt::Key_Plus);
     ASSERT_EQ(base->Zoom(), Zoom_Step);
     EXPECT_TRUE(reads_under_mouse()) << "zoomed by key: " << Status(*frame).toStdString();
-    base->ScrollBox1->Set_Horz_Position(base->ScrollBox1->Horz_Position() + 230);
+    base->Scroll_Box()->Set_Horz_Position(base->Scroll_Box()->Horz_Position() + 230);
     EXPECT_TRUE(reads_under_mouse()) << "scrolled: " << Status(*frame).toStdString();
     test::Find_Action(*frame, "Fit_A")->trigger();
     EXPECT_TRUE(reads_under_mouse()) << "fitted: " << Status(*frame).toStdString();
     // Once the mouse has left the picture, the last point read stays.
     const QString left_at = Status(*frame).section(QStringLiteral("   |   "), -1);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(base->Image1, &leave);
+    QApplication::sendEvent(base->Picture_Control(), &leave);
     test::Find_Action(*frame, "Fit_A")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(Status(*frame).section(QStringLiteral("   |   "), -1), left_at);
@@ -369,7 +370,7 @@ TEST_F(View_Row, KeysWaitWhileATextFieldHasTheFocus)
 {
     auto frame = Open();
     TView_Image_Frame* base = test::Find_Pane(*frame, "View_Image_Frame1");
-    QWidget* pictures = base->ScrollBox1;
+    QWidget* pictures = base->Scroll_Box();
     pictures->setFocus();
     QTest::keyClick(pictures, Qt::Key_Plus);
     ASSERT_EQ(base->Zoom(), Zoom_Step);

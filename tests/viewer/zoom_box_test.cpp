@@ -169,7 +169,7 @@ TEST_F(Zoom_Box, FollowsTheButtonsAndFitAndFitsOnRequest)
     box->textActivated(QStringLiteral("Fit"));
     EXPECT_EQ(frame->ViewMode(), T_View_Mode::Fit);
     EXPECT_TRUE(test::Find_Action(*frame, "Fit_A")->isChecked());
-    TPane_Image* image = test::Find_Pane(*frame, "View_Image_Frame1")->Image1;
+    TPane_Image* image = test::Find_Pane(*frame, "View_Image_Frame1")->Picture_Control();
     const double fitted = double(image->Draw_Rect().width()) / 1200;
     ASSERT_LT(fitted, 1.0);
     EXPECT_EQ(box->currentText(), Zoom_Text(fitted));
