@@ -232,27 +232,35 @@ void Expect_Diff_Form_Up(std::function<void()> Up) { Window_Up_Handler = std::mo
 
 bool Last_Diff_Form_Version_Unread() { return Last_Version_Unread; }
 
-bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
-                    const std::string& right, const std::string& right_caption,
-                    T_Converter_Kind converter_kind, T_Paged_Kind paged_kind)
-{
-    Last_Version_Unread = false;
-    TDiff_F window(left, left_caption, right, right_caption, converter_kind, paged_kind);
-    // A pair converted first opens in the background, the window hidden
-    // until it is open; the progress window offers Cancel meanwhile.
-    if (window.View()->Opening()) {
-        QEventLoop opening;
-        window.View()->When_Opened([&opening] { opening.quit(); });
-        opening.exec();
+namespace {
+
+// Ends a window's loop when the window is hidden for good: closed, or hidden
+// by its owner (not minimized, which leaves it visible).
+class T_Hidden_Watch : public QObject {
+public:
+    T_Hidden_Watch(QWidget& Window, std::function<void()> Hidden)
+        : Window(Window), Hidden(std::move(Hidden))
+    {
+        Window.installEventFilter(this);
     }
-    if (Announced_Pair)
-        window.Set_User_Pair(Announced_Pair->first, Announced_Pair->second);
-    Announced_Pair.reset();
-    std::function<void()> up = std::exchange(Window_Up_Handler, {});
-    // A window that failed leaves the place of the one before it to the
-    // window that opens instead.
-    if (window.View()->ViewMode() == T_View_Mode::None)
-        return window.View()->Open_Stopped();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == &Window && Event->type() == QEvent::Hide && !Window.isVisible())
+            Hidden();
+        return false;
+    }
+
+private:
+    QWidget& Window;
+    std::function<void()> Hidden;
+};
+
+// Where a window opened anew stands: in the place of the one it replaces
+// (and, for the same files, with its view), else maximized.
+void Place_Window(TDiff_F& window)
+{
     if (Pending_State) {
         Restore_Placement(window, *Pending_State);
         // Other files keep only the window's place.
@@ -260,16 +268,58 @@ bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
         if (Pending_Kind == T_Kind::Reload || Pending_Kind == T_Kind::Swap)
             Restore_View(*window.View(), *Pending_State, Pending_Kind == T_Kind::Swap);
         Pending_State.reset();
-    } else {
-        // Without a window manager nothing maximizes the window; covering
-        // the screen's free area first gives the same result there.
-        if (QScreen* screen = window.screen())
-            window.setGeometry(screen->availableGeometry());
-        window.setWindowState(Qt::WindowMaximized);
+        return;
     }
-    if (up)
-        QTimer::singleShot(0, &window, up);
-    window.exec();
+    // Without a window manager nothing maximizes the window; covering the
+    // screen's free area first gives the same result there.
+    if (QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
+    window.setWindowState(Qt::WindowMaximized);
+}
+
+} // namespace
+
+bool Show_Diff_Form(const std::string& left, const std::string& left_caption,
+                    const std::string& right, const std::string& right_caption,
+                    T_Converter_Kind converter_kind, T_Paged_Kind paged_kind)
+{
+    Last_Version_Unread = false;
+    TDiff_F window(left, left_caption, right, right_caption, converter_kind, paged_kind);
+    // One loop runs for the window's whole life, as a modal dialog's does. A
+    // pair converted first opens within it, the window hidden until the pair
+    // is open (the progress window offers Cancel meanwhile); nothing runs
+    // events before that loop.
+    QEventLoop running;
+    bool ended = false;
+    // What a window that could not open answers (see Open_Stopped).
+    std::optional<bool> failure_answer;
+    auto end = [&] {
+        ended = true;
+        running.quit();
+    };
+    const T_Hidden_Watch watch(window, end);
+    window.View()->When_Opened([&] {
+        if (Announced_Pair)
+            window.Set_User_Pair(Announced_Pair->first, Announced_Pair->second);
+        Announced_Pair.reset();
+        std::function<void()> up = std::exchange(Window_Up_Handler, {});
+        // A window that failed leaves the place of the one before it to the
+        // window that opens instead.
+        if (window.View()->ViewMode() == T_View_Mode::None) {
+            failure_answer = window.View()->Open_Stopped();
+            end();
+            return;
+        }
+        Place_Window(window);
+        window.setWindowModality(Qt::ApplicationModal);
+        window.show();
+        if (up)
+            QTimer::singleShot(0, &window, up);
+    });
+    if (!ended)
+        running.exec();
+    if (failure_answer)
+        return *failure_answer;
     Last_Version_Unread = window.View()->Version_Unread();
     Pending_Request = window.Next_Request;
     if (Pending_Request.Kind != T_Pair_Request::T_Kind::None) {

@@ -195,6 +195,26 @@ TEST_F(Diff_Window, CoversTheScreenWithoutAWindowManager)
                    T_Paged_Kind::None);
 }
 
+TEST_F(Diff_Window, EndsWhenItsWindowIsHiddenAndNotWhenItIsMinimized)
+{
+    // Minimized, the window is still open; hidden (as an owner may hide
+    // it), it has ended, as closed.
+    bool minimized_open = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        ASSERT_NE(window, nullptr);
+        window->showMinimized();
+        QTimer::singleShot(50, [&, window] {
+            minimized_open = window->isVisible();
+            window->hide();
+        });
+    });
+    EXPECT_TRUE(Show_Diff_Form(dir / "a.png", "Base version", dir / "b.png", "",
+                               T_Converter_Kind::None, T_Paged_Kind::None));
+    EXPECT_TRUE(minimized_open);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(Diff_Window, TheChangeListOpensBesideTheViewAndItsActionHidesAndShowsIt)
 {
     TDiff_F window(dir / "a.png", "Base version", dir / "b.png", "", T_Converter_Kind::None,
