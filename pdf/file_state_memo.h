@@ -3,16 +3,14 @@
 // by page, from several threads, by each reader of the pages.
 #pragma once
 
-#include "platform/os_platform.h"
+#include "platform/file_state.h"
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <tuple>
 
 template <typename T_Value> class T_File_State_Memo {
 public:
@@ -24,17 +22,14 @@ public:
     // Read's value for File; a file that cannot be looked at is read each time.
     T_Value Of(const std::string& File)
     {
-        std::error_code error;
-        const std::filesystem::path path = os::Utf8_Path(File);
-        const T_State state{File, std::filesystem::file_size(path, error),
-                            std::filesystem::last_write_time(path, error)};
-        if (error)
+        const std::optional<T_File_State> state = File_State_Of(File);
+        if (!state)
             return Read_(File);
         // A file is read once; other files are read meanwhile.
         std::shared_ptr<T_Entry> entry;
         {
             const std::lock_guard guard(Lock_);
-            std::shared_ptr<T_Entry>& place = Entries_[state];
+            std::shared_ptr<T_Entry>& place = Entries_[*state];
             if (!place)
                 place = std::make_shared<T_Entry>();
             entry = place;
@@ -44,7 +39,6 @@ public:
     }
 
 private:
-    using T_State = std::tuple<std::string, std::uintmax_t, std::filesystem::file_time_type>;
     struct T_Entry {
         std::once_flag Once;
         T_Value Value{};
@@ -52,5 +46,5 @@ private:
 
     std::function<T_Value(const std::string&)> Read_;
     std::mutex Lock_;
-    std::map<T_State, std::shared_ptr<T_Entry>> Entries_;
+    std::map<T_File_State, std::shared_ptr<T_Entry>> Entries_;
 };
