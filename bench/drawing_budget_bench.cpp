@@ -134,6 +134,8 @@ void Report_Estimate_Cost(const QTemporaryDir& Folder)
 
 int main(int argc, char** argv)
 {
+    // Pages are drawn into pictures: no display is needed, nor wanted.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
     Report_Estimate_Cost(folder);
